@@ -1,0 +1,34 @@
+# Short commands over CMake; see README.md.
+BUILD ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 4)
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: all configure build run test check-generated generate bench clean
+
+all: build
+
+configure:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Builds and runs the program on its default content.
+run: build
+	$(BUILD)/world_info
+
+# Builds and passes the tests (the generator's check mode is one of them).
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+generate:
+	python3 tools/ecsgen/ecsgen.py
+
+check-generated:
+	python3 tools/ecsgen/ecsgen.py --check
+
+bench: build
+	$(BUILD)/ecs_bench
+
+clean:
+	rm -rf $(BUILD)

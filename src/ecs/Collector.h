@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ecs/Entity.h"
+#include "ecs/Group.h"
+
+namespace ecs {
+
+struct TriggerOnEvent {
+    Matcher matcher;
+    GroupEvent groupEvent = GroupEvent::Added;
+};
+
+inline TriggerOnEvent Added(const Matcher& matcher) { return {matcher, GroupEvent::Added}; }
+inline TriggerOnEvent Removed(const Matcher& matcher) { return {matcher, GroupEvent::Removed}; }
+inline TriggerOnEvent AddedOrRemoved(const Matcher& matcher) {
+    return {matcher, GroupEvent::AddedOrRemoved};
+}
+
+// Gathers entities on their groups' events, each at most once between two
+// clears, in the order of first gathering, retaining each one.
+template <class TEntity>
+class Collector final : public IGroupObserver {
+public:
+    Collector(IGroup& group, GroupEvent groupEvent)
+        : Collector(std::vector<IGroup*>{&group}, std::vector<GroupEvent>{groupEvent}) {}
+
+    template <class G>
+    Collector(const std::vector<G*>& groups, std::vector<GroupEvent> events)
+        : events_(std::move(events)) {
+        for (G* g : groups) groups_.push_back(g);
+        if (!groups_.empty()) lifetime_ = groups_[0]->lifetime();
+        Activate();
+    }
+
+    ~Collector() override {
+        if (lifetime_.expired()) return;  // the context and its entities are gone
+        Deactivate();
+    }
+
+    Collector(const Collector&) = delete;
+    Collector& operator=(const Collector&) = delete;
+
+    void Activate() {
+        if (active_) return;
+        for (IGroup* g : groups_) g->AddObserver(this);
+        active_ = true;
+    }
+
+    void Deactivate() {
+        if (!active_) return;
+        for (IGroup* g : groups_) g->RemoveObserver(this);
+        active_ = false;
+        ClearCollectedEntities();
+    }
+
+    void ClearCollectedEntities() {
+        for (TEntity* e : entities_) {
+            marks_[static_cast<std::size_t>(e->slot())] = 0;
+            e->Release(this);
+        }
+        entities_.clear();
+    }
+
+    int count() const { return static_cast<int>(entities_.size()); }
+    const std::vector<TEntity*>& collectedEntities() const { return entities_; }
+
+    void OnEntityAdded(IGroup& group, Entity& entity, int, IComponent*) override {
+        if (Wants(group, true)) Collect(entity);
+    }
+    void OnEntityRemoved(IGroup& group, Entity& entity, int, IComponent*) override {
+        if (Wants(group, false)) Collect(entity);
+    }
+
+private:
+    bool Wants(const IGroup& group, bool added) const {
+        for (std::size_t i = 0; i < groups_.size(); ++i) {
+            if (groups_[i] != &group) continue;
+            const GroupEvent e = events_[i];
+            if (e == GroupEvent::AddedOrRemoved) return true;
+            if (added ? e == GroupEvent::Added : e == GroupEvent::Removed) return true;
+        }
+        return false;
+    }
+
+    void Collect(Entity& entity) {
+        const auto slot = static_cast<std::size_t>(entity.slot());
+        if (slot >= marks_.size()) marks_.resize(slot + 1, 0);
+        if (marks_[slot] != 0) return;
+        marks_[slot] = 1;
+        entity.Retain(this);
+        entities_.push_back(static_cast<TEntity*>(&entity));
+    }
+
+    std::vector<IGroup*> groups_;
+    std::vector<GroupEvent> events_;
+    std::vector<TEntity*> entities_;
+    std::vector<std::uint8_t> marks_;  // by entity slot
+    std::weak_ptr<void> lifetime_;
+    bool active_ = false;
+};
+
+}  // namespace ecs

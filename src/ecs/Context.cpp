@@ -1,0 +1,223 @@
+#include "ecs/Context.h"
+
+#include "ecs/Exceptions.h"
+
+namespace ecs {
+
+Context::Context(int totalComponents, int startCreationIndex, ContextInfo contextInfo,
+                 AercFactory aercFactory, EntityFactory entityFactory)
+    : totalComponents_(totalComponents),
+      startCreationIndex_(startCreationIndex),
+      creationIndex_(startCreationIndex),
+      contextInfo_(std::move(contextInfo)),
+      aercFactory_(aercFactory != nullptr ? aercFactory : &MakeSafeAERC),
+      entityFactory_(entityFactory),
+      pools_(static_cast<std::size_t>(totalComponents)),
+      groupsForIndex_(static_cast<std::size_t>(totalComponents)),
+      lifetime_(std::make_shared<int>(0)) {}
+
+Context::~Context() {
+    // Observers that outlive the context (collectors of systems, say) see
+    // the token expire and leave the entities alone.
+    lifetime_.reset();
+    entityIndices_.clear();
+}
+
+Entity& Context::CreateEntityBase() {
+    Entity* entity = nullptr;
+    if (!reusable_.empty()) {
+        entity = reusable_.back();
+        reusable_.pop_back();
+        entity->Reactivate(creationIndex_++);
+    } else {
+        auto created = entityFactory_();
+        entity = created.get();
+        const int slot = static_cast<int>(allEntities_.size());
+        allEntities_.push_back(std::move(created));
+        positions_.push_back(-1);
+        entity->Initialize(this, slot, creationIndex_++, totalComponents_, aercFactory_(*entity));
+    }
+    entity->Retain(this);
+    positions_[static_cast<std::size_t>(entity->slot())] = static_cast<int>(entities_.size());
+    entities_.push_back(entity);
+    return *entity;
+}
+
+bool Context::HasEntity(const Entity& entity) const {
+    const auto slot = static_cast<std::size_t>(entity.slot());
+    return &entity.context() == this && slot < positions_.size() && positions_[slot] >= 0;
+}
+
+void Context::DestroyAllEntities() {
+    const std::vector<Entity*> entities = entities_;
+    for (Entity* e : entities) {
+        // A destroy handler may already have destroyed a later one.
+        if (e->isEnabled()) e->Destroy();
+    }
+    if (retainedCount_ != 0) {
+        throw ContextStillHasRetainedEntitiesException(name(), retainedCount_);
+    }
+}
+
+void Context::Reset() {
+    DestroyAllEntities();
+    ResetCreationIndex();
+}
+
+std::vector<IComponent*>& Context::GetComponentPool(int index) {
+    return pools_[static_cast<std::size_t>(index)];
+}
+
+IComponent* Context::CreateComponent(int index) {
+    auto& pool = pools_[static_cast<std::size_t>(index)];
+    if (!pool.empty()) {
+        IComponent* component = pool.back();
+        pool.pop_back();
+        return component;
+    }
+    if (contextInfo_.componentTypes == nullptr ||
+        static_cast<std::size_t>(index) >= contextInfo_.componentTypes->size() ||
+        (*contextInfo_.componentTypes)[static_cast<std::size_t>(index)].create == nullptr) {
+        throw EntityException("Cannot create a component for index " + std::to_string(index) +
+                                  " in context '" + name() + "'!",
+                              "The context has no type record for this index.");
+    }
+    IComponent* component = (*contextInfo_.componentTypes)[static_cast<std::size_t>(index)].create();
+    ownedComponents_.emplace_back(component);
+    return component;
+}
+
+void Context::ClearComponentPools() {
+    for (auto& pool : pools_) pool.clear();
+}
+
+void Context::AddEntityIndex(std::unique_ptr<IEntityIndex> entityIndex) {
+    const std::string key = entityIndex->name();
+    if (entityIndices_.count(key) != 0) {
+        throw ContextEntityIndexDoesAlreadyExistException(name(), key);
+    }
+    entityIndices_.emplace(key, std::move(entityIndex));
+}
+
+IEntityIndex& Context::GetEntityIndex(const std::string& indexName) const {
+    auto it = entityIndices_.find(indexName);
+    if (it == entityIndices_.end()) {
+        throw ContextDoesNotHaveEntityIndexException(name(), indexName);
+    }
+    return *it->second;
+}
+
+IGroup& Context::GetGroupBase(const Matcher& matcher,
+                              std::unique_ptr<IGroup> (*make)(const Matcher&)) {
+    auto found = groupsByMatcher_.find(matcher);
+    if (found != groupsByMatcher_.end()) return *found->second;
+
+    for (int index : matcher.indices()) {
+        if (index < 0 || index >= totalComponents_) {
+            throw ComponentIndexOutOfRangeException(index, totalComponents_,
+                                                    "the matcher " + matcher.ToString() +
+                                                        " of context '" + name() + "'");
+        }
+    }
+    auto group = make(matcher);
+    group->lifetime(lifetime_);
+    for (Entity* e : entities_) group->UpdateMembership(*e);
+    IGroup* raw = group.get();
+    for (int index : raw->matcher().indices()) {
+        groupsForIndex_[static_cast<std::size_t>(index)].push_back(raw);
+    }
+    groupsByMatcher_.emplace(raw->matcher(), raw);
+    groups_.push_back(std::move(group));
+    return *raw;
+}
+
+void Context::RaisePending(std::size_t start, Entity& entity, int index, IComponent* component) {
+    // Events of nested changes are pushed past `end` and popped by their own call.
+    const std::size_t end = pending_.size();
+    try {
+        for (std::size_t k = start; k < end; ++k) {
+            const PendingEvent ev = pending_[k];
+            if (ev.change == IGroup::Change::Added) {
+                ev.group->RaiseAdded(entity, index, component);
+            } else {
+                ev.group->RaiseRemoved(entity, index, component);
+            }
+        }
+    } catch (...) {
+        pending_.resize(start);
+        throw;
+    }
+    pending_.resize(start);
+}
+
+void Context::OnComponentAdded(Entity& entity, int index, IComponent* component) {
+    const std::size_t start = pending_.size();
+    for (IGroup* g : groupsForIndex_[static_cast<std::size_t>(index)]) {
+        const auto change = g->UpdateMembership(entity);
+        if (change != IGroup::Change::None) pending_.push_back({g, change});
+    }
+    RaisePending(start, entity, index, component);
+}
+
+void Context::OnComponentRemoved(Entity& entity, int index, IComponent* previous) {
+    const std::size_t start = pending_.size();
+    for (IGroup* g : groupsForIndex_[static_cast<std::size_t>(index)]) {
+        const auto change = g->UpdateMembership(entity);
+        if (change != IGroup::Change::None) pending_.push_back({g, change});
+    }
+    RaisePending(start, entity, index, previous);
+}
+
+void Context::OnComponentReplaced(Entity& entity, int index, IComponent* previous,
+                                  IComponent* replacement) {
+    const std::size_t start = pending_.size();
+    for (IGroup* g : groupsForIndex_[static_cast<std::size_t>(index)]) {
+        auto change = g->UpdateMembership(entity);
+        if (change == IGroup::Change::None && g->IsMember(entity)) change = IGroup::Change::Updated;
+        if (change != IGroup::Change::None) pending_.push_back({g, change});
+    }
+    const std::size_t end = pending_.size();
+    try {
+        for (std::size_t k = start; k < end; ++k) {
+            const PendingEvent ev = pending_[k];
+            switch (ev.change) {
+                case IGroup::Change::Added:
+                    ev.group->RaiseAdded(entity, index, replacement);
+                    break;
+                case IGroup::Change::Removed:
+                    ev.group->RaiseRemoved(entity, index, previous);
+                    break;
+                default:
+                    ev.group->RaiseUpdated(entity, index, previous, replacement);
+                    break;
+            }
+        }
+    } catch (...) {
+        pending_.resize(start);
+        throw;
+    }
+    pending_.resize(start);
+}
+
+void Context::OnEntityDestroyed(Entity& entity) {
+    const auto slot = static_cast<std::size_t>(entity.slot());
+    const int pos = positions_[slot];
+    if (pos >= 0) {
+        Entity* last = entities_.back();
+        entities_[static_cast<std::size_t>(pos)] = last;
+        positions_[static_cast<std::size_t>(last->slot())] = pos;
+        entities_.pop_back();
+        positions_[slot] = -1;
+    }
+    entity.InternalDestroy();
+    ++retainedCount_;
+    entity.Release(this);
+}
+
+void Context::OnEntityReleased(Entity& entity) {
+    if (entity.isEnabled()) return;
+    --retainedCount_;
+    reusable_.push_back(&entity);
+}
+
+}  // namespace ecs

@@ -1,0 +1,221 @@
+#include "ecs/Entity.h"
+
+#include "ecs/Context.h"
+
+namespace ecs {
+
+const std::string& ContextInfo::ComponentName(int index) const {
+    static const std::string unknown = "?";
+    if (componentNames == nullptr || index < 0 ||
+        static_cast<std::size_t>(index) >= componentNames->size()) {
+        return unknown;
+    }
+    return (*componentNames)[static_cast<std::size_t>(index)];
+}
+
+Entity::Entity() = default;
+Entity::~Entity() = default;
+
+const ContextInfo& Entity::contextInfo() const { return context_->contextInfo(); }
+
+void Entity::Initialize(Context* context, int slot, int creationIndex, int totalComponents,
+                        std::unique_ptr<IAERC> aerc) {
+    context_ = context;
+    slot_ = slot;
+    components_.assign(static_cast<std::size_t>(totalComponents), nullptr);
+    aerc_ = std::move(aerc);
+    Reactivate(creationIndex);
+}
+
+void Entity::Reactivate(int creationIndex) {
+    creationIndex_ = creationIndex;
+    enabled_ = true;
+}
+
+std::string Entity::ComponentName(int index) const { return contextInfo().ComponentName(index); }
+
+void Entity::CheckIndex(int index, const char* operation) const {
+    if (index < 0 || index >= totalComponents()) {
+        throw ComponentIndexOutOfRangeException(
+            index, totalComponents(),
+            std::string(operation) + " on " + contextInfo().name + " " + ToString());
+    }
+}
+
+void Entity::ReturnToPool(int index, IComponent* component) const {
+    if (component != nullptr) GetComponentPool(index).push_back(component);
+}
+
+void Entity::AddComponent(int index, IComponent* component) {
+    CheckIndex(index, "AddComponent");
+    if (!enabled_) {
+        ReturnToPool(index, component);
+        throw EntityIsNotEnabledException("Cannot add component '" + ComponentName(index) +
+                                          "' to " + contextInfo().name + " " + ToString() + "!");
+    }
+    if (components_[static_cast<std::size_t>(index)] != nullptr) {
+        // The object came from this index's pool (or is a shared flag); keep it there.
+        ReturnToPool(index, component);
+        throw EntityAlreadyHasComponentException(
+            index,
+            "Cannot add component '" + ComponentName(index) + "' to " + contextInfo().name + " " +
+                ToString() + "!",
+            "You should check if an entity already has the component before adding it or use "
+            "entity.Replace" + ComponentName(index) + "().");
+    }
+    components_[static_cast<std::size_t>(index)] = component;
+    ++componentCount_;
+    context_->OnComponentAdded(*this, index, component);
+}
+
+void Entity::RemoveComponent(int index) {
+    CheckIndex(index, "RemoveComponent");
+    if (!enabled_) {
+        throw EntityIsNotEnabledException("Cannot remove component '" + ComponentName(index) +
+                                          "' from " + contextInfo().name + " " + ToString() +
+                                          "!");
+    }
+    IComponent* previous = components_[static_cast<std::size_t>(index)];
+    if (previous == nullptr) {
+        throw EntityDoesNotHaveComponentException(
+            index,
+            "Cannot remove component '" + ComponentName(index) + "' from " + contextInfo().name +
+                " " + ToString() + "!",
+            "You should check if an entity has the component before removing it.");
+    }
+    components_[static_cast<std::size_t>(index)] = nullptr;
+    --componentCount_;
+    context_->OnComponentRemoved(*this, index, previous);
+    ReturnToPool(index, previous);
+}
+
+void Entity::ReplaceComponent(int index, IComponent* replacement) {
+    CheckIndex(index, "ReplaceComponent");
+    if (!enabled_) {
+        ReturnToPool(index, replacement);
+        throw EntityIsNotEnabledException("Cannot replace component '" + ComponentName(index) +
+                                          "' on " + contextInfo().name + " " + ToString() + "!");
+    }
+    IComponent* previous = components_[static_cast<std::size_t>(index)];
+    if (previous == nullptr) {
+        if (replacement != nullptr) AddComponent(index, replacement);
+        return;
+    }
+    if (replacement == nullptr) {
+        RemoveComponent(index);
+        return;
+    }
+    components_[static_cast<std::size_t>(index)] = replacement;
+    context_->OnComponentReplaced(*this, index, previous, replacement);
+    if (previous != replacement) ReturnToPool(index, previous);
+}
+
+IComponent* Entity::GetComponent(int index) const {
+    CheckIndex(index, "GetComponent");
+    IComponent* component = components_[static_cast<std::size_t>(index)];
+    if (component == nullptr) {
+        throw EntityDoesNotHaveComponentException(
+            index,
+            "Cannot get component '" + ComponentName(index) + "' from " + contextInfo().name +
+                " " + ToString() + "!",
+            "You should check if an entity has the component before getting it (has" +
+                ComponentName(index) + ").");
+    }
+    return component;
+}
+
+bool Entity::HasComponent(int index) const {
+    CheckIndex(index, "HasComponent");
+    return components_[static_cast<std::size_t>(index)] != nullptr;
+}
+
+bool Entity::HasComponents(const std::vector<int>& indices) const {
+    for (int index : indices) {
+        if (!HasComponent(index)) return false;
+    }
+    return true;
+}
+
+bool Entity::HasAnyComponent(const std::vector<int>& indices) const {
+    for (int index : indices) {
+        if (HasComponent(index)) return true;
+    }
+    return false;
+}
+
+std::vector<IComponent*> Entity::GetComponents() const {
+    std::vector<IComponent*> out;
+    out.reserve(static_cast<std::size_t>(componentCount_));
+    for (IComponent* c : components_) {
+        if (c != nullptr) out.push_back(c);
+    }
+    return out;
+}
+
+std::vector<int> Entity::GetComponentIndices() const {
+    std::vector<int> out;
+    out.reserve(static_cast<std::size_t>(componentCount_));
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        if (components_[i] != nullptr) out.push_back(static_cast<int>(i));
+    }
+    return out;
+}
+
+void Entity::RemoveAllComponents() {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        if (components_[i] != nullptr) RemoveComponent(static_cast<int>(i));
+    }
+}
+
+std::vector<IComponent*>& Entity::GetComponentPool(int index) const {
+    return context_->GetComponentPool(index);
+}
+
+IComponent* Entity::CreateComponent(int index) {
+    CheckIndex(index, "CreateComponent");
+    return context_->CreateComponent(index);
+}
+
+void Entity::Release(const void* owner) {
+    aerc_->Release(owner);
+    if (aerc_->retainCount() == 0) context_->OnEntityReleased(*this);
+}
+
+void Entity::Destroy() {
+    if (!enabled_) {
+        throw EntityIsNotEnabledException("Cannot destroy " + contextInfo().name + " " +
+                                          ToString() + "!");
+    }
+    onDestroyEntity_.Raise(*this);
+    context_->OnEntityDestroyed(*this);
+}
+
+void Entity::InternalDestroy() {
+    // Components leave one by one so every group sees the entity go; the
+    // entity is marked disabled first so that no group takes it back in.
+    enabled_ = false;
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        IComponent* previous = components_[i];
+        if (previous == nullptr) continue;
+        components_[i] = nullptr;
+        --componentCount_;
+        context_->OnComponentRemoved(*this, static_cast<int>(i), previous);
+        ReturnToPool(static_cast<int>(i), previous);
+    }
+    onDestroyEntity_.Clear();
+}
+
+std::string Entity::ToString() const {
+    std::string out = "Entity_" + std::to_string(creationIndex_) + "(";
+    bool first = true;
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        if (components_[i] == nullptr) continue;
+        if (!first) out += ", ";
+        first = false;
+        out += ComponentName(static_cast<int>(i));
+    }
+    out += ")";
+    return out;
+}
+
+}  // namespace ecs
