@@ -2,6 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+FRAMES ?= 600
 
 .PHONY: all configure build run test check-generated generate bench clean
 
@@ -15,7 +16,7 @@ build: configure
 
 # Builds and runs the program on its default content.
 run: build
-	$(BUILD)/world_info
+	$(BUILD)/headless --frames $(FRAMES)
 
 # Builds and passes the tests (the generator's check mode is one of them).
 test: build

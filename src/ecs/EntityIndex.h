@@ -61,9 +61,16 @@ public:
         active_ = true;
         group_.AddObserver(this);
         const auto& indices = group_.matcher().indices();
-        for (TEntity* e : group_.GetEntities()) {
-            IComponent* c = indices.size() == 1 ? e->GetComponent(indices[0]) : nullptr;
-            Add(*e, c);
+        try {
+            for (TEntity* e : group_.GetEntities()) {
+                IComponent* c = indices.size() == 1 ? e->GetComponent(indices[0]) : nullptr;
+                Add(*e, c);
+            }
+        } catch (...) {
+            // A refused entity: leave neither a subscription nor references behind,
+            // the constructor's caller never gets an object to destroy.
+            Deactivate();
+            throw;
         }
     }
 

@@ -35,16 +35,19 @@ public:
     }
 
     void Raise(Args... args) {
-        ++raising_;
-        // deque keeps element addresses stable on push_back, and nothing is
-        // erased while raising, so the handler being called stays alive.
-        const std::size_t count = slots_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (slots_[i].active) {
-                slots_[i].handler(args...);
+        {
+            // A throwing handler must not leave the signal marked as raising
+            // for good: it would never compact again.
+            RaiseScope scope(raising_);
+            // deque keeps element addresses stable on push_back, and nothing is
+            // erased while raising, so the handler being called stays alive.
+            const std::size_t count = slots_.size();
+            for (std::size_t i = 0; i < count; ++i) {
+                if (slots_[i].active) {
+                    slots_[i].handler(args...);
+                }
             }
         }
-        --raising_;
         Compact();
     }
 
@@ -65,6 +68,12 @@ private:
         Id id;
         Handler handler;
         bool active;
+    };
+
+    struct RaiseScope {
+        int& depth;
+        explicit RaiseScope(int& d) : depth(d) { ++depth; }
+        ~RaiseScope() { --depth; }
     };
 
     void Compact() {

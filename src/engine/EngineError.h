@@ -10,4 +10,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Broken content: a missing or unreadable asset file, an unknown type or field, a value of
+// the wrong kind. The message names the file and, where there is one, the field.
+class AssetError : public EngineError {
+public:
+    using EngineError::EngineError;
+};
+
+// A JSON value read as a kind it does not have.
+class JsonError : public EngineError {
+public:
+    using EngineError::EngineError;
+};
+
 }  // namespace engine

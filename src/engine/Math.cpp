@@ -13,7 +13,9 @@ constexpr float kRad2Deg = 180.0f / kPi;
 // Below this length a vector has no usable direction.
 constexpr float kNormalizeEpsilon = 1e-5f;
 
-float Clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
+float Clamp01(float t) {
+    return std::clamp(t, 0.0f, 1.0f);
+}
 
 float AngleFromDot(float dot, float sqrMagnitudes) {
     const float denominator = std::sqrt(sqrMagnitudes);
@@ -31,31 +33,43 @@ Vector3 Perpendicular(Vector3 v) {
 
 }  // namespace
 
-float Vector2::magnitude() const { return std::sqrt(sqrMagnitude()); }
+float Vector2::magnitude() const {
+    return std::sqrt(sqrMagnitude());
+}
 
 Vector2 Vector2::normalized() const {
     const float length = magnitude();
     return length > kNormalizeEpsilon ? *this / length : zero();
 }
 
-float Vector2::Distance(Vector2 a, Vector2 b) { return (a - b).magnitude(); }
+float Vector2::Distance(Vector2 a, Vector2 b) {
+    return (a - b).magnitude();
+}
 
-Vector2 Vector2::Lerp(Vector2 a, Vector2 b, float t) { return LerpUnclamped(a, b, Clamp01(t)); }
+Vector2 Vector2::Lerp(Vector2 a, Vector2 b, float t) {
+    return LerpUnclamped(a, b, Clamp01(t));
+}
 
 float Vector2::Angle(Vector2 from, Vector2 to) {
     return AngleFromDot(Dot(from, to), from.sqrMagnitude() * to.sqrMagnitude());
 }
 
-float Vector3::magnitude() const { return std::sqrt(sqrMagnitude()); }
+float Vector3::magnitude() const {
+    return std::sqrt(sqrMagnitude());
+}
 
 Vector3 Vector3::normalized() const {
     const float length = magnitude();
     return length > kNormalizeEpsilon ? *this / length : zero();
 }
 
-float Vector3::Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
+float Vector3::Distance(Vector3 a, Vector3 b) {
+    return (a - b).magnitude();
+}
 
-Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, Clamp01(t)); }
+Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) {
+    return LerpUnclamped(a, b, Clamp01(t));
+}
 
 float Vector3::Angle(Vector3 from, Vector3 to) {
     return AngleFromDot(Dot(from, to), from.sqrMagnitude() * to.sqrMagnitude());

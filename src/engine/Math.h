@@ -78,29 +78,73 @@ struct Vector3 {
     friend constexpr bool operator==(Vector3, Vector3) = default;
 };
 
-constexpr Vector2 operator+(Vector2 a, Vector2 b) { return {a.x + b.x, a.y + b.y}; }
-constexpr Vector2 operator-(Vector2 a, Vector2 b) { return {a.x - b.x, a.y - b.y}; }
-constexpr Vector2 operator-(Vector2 v) { return {-v.x, -v.y}; }
-constexpr Vector2 operator*(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
-constexpr Vector2 operator/(Vector2 a, Vector2 b) { return {a.x / b.x, a.y / b.y}; }
-constexpr Vector2 operator*(Vector2 v, float s) { return {v.x * s, v.y * s}; }
-constexpr Vector2 operator*(float s, Vector2 v) { return {v.x * s, v.y * s}; }
-constexpr Vector2 operator/(Vector2 v, float s) { return {v.x / s, v.y / s}; }
-constexpr Vector2& operator+=(Vector2& a, Vector2 b) { return a = a + b; }
-constexpr Vector2& operator-=(Vector2& a, Vector2 b) { return a = a - b; }
-constexpr Vector2& operator*=(Vector2& v, float s) { return v = v * s; }
-constexpr Vector2& operator/=(Vector2& v, float s) { return v = v / s; }
+constexpr Vector2 operator+(Vector2 a, Vector2 b) {
+    return {a.x + b.x, a.y + b.y};
+}
+constexpr Vector2 operator-(Vector2 a, Vector2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+constexpr Vector2 operator-(Vector2 v) {
+    return {-v.x, -v.y};
+}
+constexpr Vector2 operator*(Vector2 a, Vector2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
+constexpr Vector2 operator/(Vector2 a, Vector2 b) {
+    return {a.x / b.x, a.y / b.y};
+}
+constexpr Vector2 operator*(Vector2 v, float s) {
+    return {v.x * s, v.y * s};
+}
+constexpr Vector2 operator*(float s, Vector2 v) {
+    return {v.x * s, v.y * s};
+}
+constexpr Vector2 operator/(Vector2 v, float s) {
+    return {v.x / s, v.y / s};
+}
+constexpr Vector2& operator+=(Vector2& a, Vector2 b) {
+    return a = a + b;
+}
+constexpr Vector2& operator-=(Vector2& a, Vector2 b) {
+    return a = a - b;
+}
+constexpr Vector2& operator*=(Vector2& v, float s) {
+    return v = v * s;
+}
+constexpr Vector2& operator/=(Vector2& v, float s) {
+    return v = v / s;
+}
 
-constexpr Vector3 operator+(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-constexpr Vector3 operator-(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-constexpr Vector3 operator-(Vector3 v) { return {-v.x, -v.y, -v.z}; }
-constexpr Vector3 operator*(Vector3 v, float s) { return {v.x * s, v.y * s, v.z * s}; }
-constexpr Vector3 operator*(float s, Vector3 v) { return {v.x * s, v.y * s, v.z * s}; }
-constexpr Vector3 operator/(Vector3 v, float s) { return {v.x / s, v.y / s, v.z / s}; }
-constexpr Vector3& operator+=(Vector3& a, Vector3 b) { return a = a + b; }
-constexpr Vector3& operator-=(Vector3& a, Vector3 b) { return a = a - b; }
-constexpr Vector3& operator*=(Vector3& v, float s) { return v = v * s; }
-constexpr Vector3& operator/=(Vector3& v, float s) { return v = v / s; }
+constexpr Vector3 operator+(Vector3 a, Vector3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+constexpr Vector3 operator-(Vector3 a, Vector3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+constexpr Vector3 operator-(Vector3 v) {
+    return {-v.x, -v.y, -v.z};
+}
+constexpr Vector3 operator*(Vector3 v, float s) {
+    return {v.x * s, v.y * s, v.z * s};
+}
+constexpr Vector3 operator*(float s, Vector3 v) {
+    return {v.x * s, v.y * s, v.z * s};
+}
+constexpr Vector3 operator/(Vector3 v, float s) {
+    return {v.x / s, v.y / s, v.z / s};
+}
+constexpr Vector3& operator+=(Vector3& a, Vector3 b) {
+    return a = a + b;
+}
+constexpr Vector3& operator-=(Vector3& a, Vector3 b) {
+    return a = a - b;
+}
+constexpr Vector3& operator*=(Vector3& v, float s) {
+    return v = v * s;
+}
+constexpr Vector3& operator/=(Vector3& v, float s) {
+    return v = v / s;
+}
 
 // A rotation. The members are value-initialised to zero like the other types;
 // use identity() for "no rotation".
@@ -150,7 +194,9 @@ constexpr Quaternion operator*(Quaternion a, Quaternion b) {
             a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
             a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
-constexpr Quaternion& operator*=(Quaternion& a, Quaternion b) { return a = a * b; }
+constexpr Quaternion& operator*=(Quaternion& a, Quaternion b) {
+    return a = a * b;
+}
 
 // Rotates v by the unit quaternion q.
 constexpr Vector3 operator*(Quaternion q, Vector3 v) {
@@ -186,6 +232,27 @@ struct Rect {
     }
 
     friend constexpr bool operator==(Rect, Rect) = default;
+};
+
+// Linear colour, each channel normally in [0, 1]. Zero-initialised like the other types.
+struct Color {
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+    float a = 0.0f;
+
+    static constexpr Color white() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
+    static constexpr Color black() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
+    static constexpr Color clear() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
+    static constexpr Color red() { return {1.0f, 0.0f, 0.0f, 1.0f}; }
+    static constexpr Color green() { return {0.0f, 1.0f, 0.0f, 1.0f}; }
+    static constexpr Color blue() { return {0.0f, 0.0f, 1.0f, 1.0f}; }
+    static constexpr Color cyan() { return {0.0f, 1.0f, 1.0f, 1.0f}; }
+    static constexpr Color magenta() { return {1.0f, 0.0f, 1.0f, 1.0f}; }
+    // A warm yellow that reads better on light backgrounds than pure (1, 1, 0).
+    static constexpr Color yellow() { return {1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f}; }
+
+    friend constexpr bool operator==(Color, Color) = default;
 };
 
 }  // namespace engine

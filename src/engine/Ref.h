@@ -9,6 +9,10 @@
 
 namespace engine {
 
+// U* converts to T*: the same class or one derived from it.
+template <class U, class T>
+concept PointsTo = std::is_convertible_v<U*, T*>;
+
 // Non-owning handle to an engine object owned by the scene. It reads as empty when it was
 // never set, when the object has been marked destroyed and when the object has been freed,
 // so code holding one never touches a dead object.
@@ -22,12 +26,10 @@ public:
     Ref() noexcept = default;
     Ref(std::nullptr_t) noexcept {}
 
-    template <class U>
-        requires std::is_convertible_v<U*, T*>
+    template <PointsTo<T> U>
     Ref(const std::shared_ptr<U>& object) noexcept : object_(object), isDestroyed_(&IsDestroyed) {}
 
-    template <class U>
-        requires(!std::is_same_v<U, T> && std::is_convertible_v<U*, T*>)
+    template <PointsTo<T> U>
     Ref(const Ref<U>& other) noexcept : object_(other.object_), isDestroyed_(&IsDestroyed) {}
 
     // The object, or nullptr when the handle reads as empty.
@@ -66,7 +68,8 @@ private:
         static_assert(
             requires(const T& t) {
                 { t.isDestroyed() } -> std::convertible_to<bool>;
-            }, "engine::Ref<T> needs T to have bool isDestroyed() const");
+            },
+            "engine::Ref<T> needs T to have bool isDestroyed() const");
         return object->isDestroyed();
     }
 

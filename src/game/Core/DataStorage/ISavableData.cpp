@@ -23,7 +23,9 @@ std::string Show(double value) {
     return std::string(buffer, result.ptr);
 }
 
-bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsWhiteSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::int32_t FromWhole(std::int64_t value) {
     if (value < kMin || value > kMax) {

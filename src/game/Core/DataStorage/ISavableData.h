@@ -15,8 +15,8 @@ struct Unconvertible {
 };
 
 // A boxed saved value; std::monostate is "none".
-using Object = std::variant<std::monostate, bool, std::int32_t, std::int64_t, std::uint64_t,
-                            double, std::string, Unconvertible>;
+using Object = std::variant<std::monostate, bool, std::int32_t, std::int64_t, std::uint64_t, double,
+                            std::string, Unconvertible>;
 
 class ConversionError : public std::runtime_error {
 public:

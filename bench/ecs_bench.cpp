@@ -1,0 +1,311 @@
+// Timings of the entity framework's hot paths. Each case also reports the
+// heap allocations it makes per iteration, which must be zero after warm-up
+// for replace, reactive runs and event dispatch.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "ecs/Ecs.h"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+}  // namespace
+
+// Out of line, so that the compiler does not pair an inlined free with the
+// allocation it sees and warn about a mismatch.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed)) {
+        allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+// The game's generated classes share the binary: keep ours out of their way.
+namespace {
+
+// A tiny context shaped like the generated ones.
+class BenchEntity;
+
+struct IHealthListener {
+    virtual ~IHealthListener() = default;
+    virtual void OnHealth(BenchEntity& entity, int value) = 0;
+};
+
+struct HealthComponent : ecs::IComponent {
+    int value = 0;
+};
+struct HealthListenerComponent : ecs::IComponent {
+    std::shared_ptr<std::vector<IHealthListener*>> value;
+};
+struct NameComponent : ecs::IComponent {
+    std::string value;
+};
+struct PositionComponent : ecs::IComponent {
+    float x = 0;
+    float y = 0;
+};
+
+enum : int { Health, HealthListener, Name, Position, TotalComponents };
+
+const std::vector<std::string> componentNames = {"Health", "HealthListener", "Name", "Position"};
+const std::vector<ecs::ComponentType> componentTypes = {
+    {"Bench.HealthComponent", &ecs::CreateComponentOf<HealthComponent>},
+    {"Bench.HealthListenerComponent", &ecs::CreateComponentOf<HealthListenerComponent>},
+    {"Bench.NameComponent", &ecs::CreateComponentOf<NameComponent>},
+    {"Bench.PositionComponent", &ecs::CreateComponentOf<PositionComponent>},
+};
+
+class BenchEntity : public ecs::Entity {
+public:
+    bool hasHealth() const { return HasComponent(Health); }
+    HealthComponent& health() const { return GetComponentAs<HealthComponent>(Health); }
+    void AddHealth(int value) { AddComponent(Health, Make<HealthComponent>(Health, value)); }
+    void ReplaceHealth(int value) {
+        ReplaceComponent(Health, Make<HealthComponent>(Health, value));
+    }
+
+    bool hasHealthListener() const { return HasComponent(HealthListener); }
+    HealthListenerComponent& healthListener() const {
+        return GetComponentAs<HealthListenerComponent>(HealthListener);
+    }
+    void AddHealthListener(std::vector<IHealthListener*> listeners) {
+        auto* c = CreateComponent<HealthListenerComponent>(HealthListener);
+        c->value = std::make_shared<std::vector<IHealthListener*>>(std::move(listeners));
+        AddComponent(HealthListener, c);
+    }
+
+    void AddName(const char* value) {
+        auto* c = CreateComponent<NameComponent>(Name);
+        c->value = value;
+        AddComponent(Name, c);
+    }
+
+    PositionComponent& position() const { return GetComponentAs<PositionComponent>(Position); }
+    void AddPosition(float x, float y) {
+        auto* c = CreateComponent<PositionComponent>(Position);
+        c->x = x;
+        c->y = y;
+        AddComponent(Position, c);
+    }
+
+private:
+    template <class T>
+    T* Make(int index, int value) {
+        auto* c = CreateComponent<T>(index);
+        c->value = value;
+        return c;
+    }
+};
+
+class BenchContext : public ecs::ContextT<BenchEntity> {
+public:
+    BenchContext()
+        : ecs::ContextT<BenchEntity>(TotalComponents, 0,
+                                     ecs::ContextInfo{"Bench", &componentNames, &componentTypes},
+                                     &ecs::MakeSafeAERC, &MakeEntity) {}
+
+private:
+    static std::unique_ptr<ecs::Entity> MakeEntity() { return std::make_unique<BenchEntity>(); }
+};
+
+ecs::Matcher Only(int index) {
+    return ecs::AllOf({index});
+}
+
+// Counts allocations over the timed loop; call after the warm-up.
+class AllocationCounter {
+public:
+    AllocationCounter() {
+        allocations = 0;
+        counting = true;
+    }
+    ~AllocationCounter() { counting = false; }
+    void Report(benchmark::State& state) {
+        counting = false;
+        state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocations.load()),
+                                                           benchmark::Counter::kAvgIterations);
+    }
+};
+
+class SumHealth final : public ecs::ReactiveSystem<BenchEntity> {
+public:
+    explicit SumHealth(BenchContext& ctx) : ReactiveSystem(ctx.CreateCollector(Only(Health))) {}
+    long sum = 0;
+
+protected:
+    bool Filter(BenchEntity& e) override { return e.hasHealth(); }
+    void Execute(const std::vector<BenchEntity*>& entities) override {
+        for (BenchEntity* e : entities)
+            sum += e->health().value;
+    }
+};
+
+// Shaped like a generated event system.
+class HealthEventSystem final : public ecs::ReactiveSystem<BenchEntity> {
+public:
+    explicit HealthEventSystem(BenchContext& ctx)
+        : ReactiveSystem(ctx.CreateCollector(Only(Health))) {}
+
+protected:
+    bool Filter(BenchEntity& e) override { return e.hasHealth() && e.hasHealthListener(); }
+    void Execute(const std::vector<BenchEntity*>& entities) override {
+        for (BenchEntity* e : entities) {
+            auto& component = e->health();
+            listenerBuffer_.clear();
+            const auto& list = e->healthListener().value;
+            if (list)
+                listenerBuffer_.insert(listenerBuffer_.end(), list->begin(), list->end());
+            for (IHealthListener* listener : listenerBuffer_)
+                listener->OnHealth(*e, component.value);
+        }
+    }
+
+private:
+    std::vector<IHealthListener*> listenerBuffer_;
+};
+
+struct SinkListener final : IHealthListener {
+    int last = 0;
+    void OnHealth(BenchEntity&, int value) override {
+        last = value;
+        benchmark::DoNotOptimize(last);
+    }
+};
+
+void Run(ecs::IExecuteSystem& system) {
+    system.Execute();
+}
+
+void BM_CreateAndDestroyEntityWithThreeComponents(benchmark::State& state) {
+    BenchContext ctx;
+    auto round = [&ctx] {
+        BenchEntity* e = ctx.CreateEntity();
+        e->AddHealth(10);
+        e->AddPosition(1, 2);
+        e->AddName("enemy");
+        e->Destroy();
+    };
+    round();  // warm-up: the entity and its components come from the pools afterwards
+    AllocationCounter counter;
+    for (auto _ : state)
+        round();
+    counter.Report(state);
+}
+BENCHMARK(BM_CreateAndDestroyEntityWithThreeComponents);
+
+void BM_ReplaceOnWatchedEntity(benchmark::State& state) {
+    BenchContext ctx;
+    auto& group = ctx.GetGroup(Only(Health));
+    auto collector = ctx.CreateCollector(Only(Health));
+    BenchEntity* e = ctx.CreateEntity();
+    e->AddHealth(0);
+    int value = 0;
+    auto round = [&] {
+        e->ReplaceHealth(++value);
+        collector->ClearCollectedEntities();
+    };
+    for (int i = 0; i < 3; ++i)
+        round();
+    AllocationCounter counter;
+    for (auto _ : state)
+        round();
+    counter.Report(state);
+    benchmark::DoNotOptimize(group.count());
+}
+BENCHMARK(BM_ReplaceOnWatchedEntity);
+
+void BM_IterateGroupOf10000(benchmark::State& state) {
+    BenchContext ctx;
+    for (int i = 0; i < 10000; ++i)
+        ctx.CreateEntity()->AddPosition(static_cast<float>(i), 1);
+    auto& group = ctx.GetGroup(Only(Position));
+    AllocationCounter counter;
+    for (auto _ : state) {
+        float sum = 0;
+        for (BenchEntity* e : group)
+            sum += e->position().x;
+        benchmark::DoNotOptimize(sum);
+    }
+    counter.Report(state);
+    state.SetItemsProcessed(state.iterations() * group.count());
+}
+BENCHMARK(BM_IterateGroupOf10000);
+
+void BM_ReactiveRunOver1000Gathered(benchmark::State& state) {
+    BenchContext ctx;
+    SumHealth system(ctx);
+    std::vector<BenchEntity*> entities;
+    for (int i = 0; i < 1000; ++i) {
+        entities.push_back(ctx.CreateEntity());
+        entities.back()->AddHealth(i);
+    }
+    auto gather = [&] {
+        for (BenchEntity* e : entities)
+            e->ReplaceHealth(e->health().value);
+    };
+    for (int i = 0; i < 3; ++i) {
+        gather();
+        Run(system);
+    }
+    AllocationCounter counter;
+    for (auto _ : state) {
+        state.PauseTiming();
+        gather();
+        state.ResumeTiming();
+        Run(system);
+    }
+    counter.Report(state);
+    state.SetItemsProcessed(state.iterations() * 1000);
+    benchmark::DoNotOptimize(system.sum);
+}
+BENCHMARK(BM_ReactiveRunOver1000Gathered);
+
+void BM_DispatchEventToTwoListeners(benchmark::State& state) {
+    BenchContext ctx;
+    HealthEventSystem system(ctx);
+    SinkListener first, second;
+    BenchEntity* e = ctx.CreateEntity();
+    e->AddHealthListener({&first, &second});
+    e->AddHealth(0);
+    int value = 0;
+    // One event: the replace that raises it and the event system's run that delivers it.
+    auto round = [&] {
+        e->ReplaceHealth(++value);
+        Run(system);
+    };
+    for (int i = 0; i < 3; ++i)
+        round();
+    AllocationCounter counter;
+    for (auto _ : state)
+        round();
+    counter.Report(state);
+}
+BENCHMARK(BM_DispatchEventToTwoListeners);
+
+}  // namespace
+
+BENCHMARK_MAIN();

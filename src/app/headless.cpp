@@ -1,0 +1,154 @@
+// The headless runner: loads the main scene from the content and runs frames,
+// printing every engine log line to standard output.
+//
+//   headless [--frames N] [--data-dir DIR] [--seed N] [--assets DIR] [--scene PATH]
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "Core/GameCore.h"
+#include "GameTypes.h"
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/Prefab.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+
+#ifndef TA_DEFAULT_ASSETS
+#define TA_DEFAULT_ASSETS "assets"
+#endif
+
+namespace {
+
+// Prints each application state transition with the frame it was heard in.
+class TransitionPrinter final : public IAnyMainMenuListener,
+                                public IAnyGameListener,
+                                public IAnyVictoryListener,
+                                public IAnyDefeatListener,
+                                public IAnyRestartListener,
+                                public IAnyCompleteLevelListener,
+                                public IAnyLoadingListener {
+public:
+    void Listen(StateContext& state) {
+        StateEntity* e = state.CreateEntity();
+        e->AddAnyMainMenuListener(this);
+        e->AddAnyGameListener(this);
+        e->AddAnyVictoryListener(this);
+        e->AddAnyDefeatListener(this);
+        e->AddAnyRestartListener(this);
+        e->AddAnyCompleteLevelListener(this);
+        e->AddAnyLoadingListener(this);
+    }
+
+    void OnAnyMainMenu(StateEntity&) override { Print("MainMenu"); }
+    void OnAnyGame(StateEntity&) override { Print("Game"); }
+    void OnAnyVictory(StateEntity&) override { Print("Victory"); }
+    void OnAnyDefeat(StateEntity&) override { Print("Defeat"); }
+    void OnAnyRestart(StateEntity&) override { Print("Restart"); }
+    void OnAnyCompleteLevel(StateEntity&) override { Print("CompleteLevel"); }
+    void OnAnyLoading(StateEntity&) override { Print("Loading"); }
+
+private:
+    static void Print(const char* state) {
+        std::cout << "[frame " << engine::Time::frameCount() + 1 << "] state " << state << '\n'
+                  << std::flush;
+    }
+};
+
+struct Options {
+    int frames = 600;
+    std::string dataDirectory;
+    int seed = 0;
+    std::string assets = TA_DEFAULT_ASSETS;
+    std::string scene = "Scenes/Main";
+};
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: headless [--frames N] [--data-dir DIR] [--seed N] [--assets DIR] "
+                 "[--scene PATH]\n");
+}
+
+bool ParseInt(const char* text, int& out) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < -2147483647L || value > 2147483647L) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--frames" && hasValue) {
+            if (!ParseInt(argv[++i], options.frames) || options.frames < 0) return false;
+        } else if (arg == "--data-dir" && hasValue) {
+            options.dataDirectory = argv[++i];
+        } else if (arg == "--seed" && hasValue) {
+            if (!ParseInt(argv[++i], options.seed)) return false;
+        } else if (arg == "--assets" && hasValue) {
+            options.assets = argv[++i];
+        } else if (arg == "--scene" && hasValue) {
+            options.scene = argv[++i];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        Usage();
+        return 2;
+    }
+
+    auto printer = engine::Debug::messageReceived().Connect(
+        [](const std::string& message, engine::LogType type) {
+            std::cout << engine::Debug::FormatLine(message, type) << '\n' << std::flush;
+        });
+    (void)printer;
+
+    try {
+        engine::EngineOptions engineOptions;
+        engineOptions.resourceRoot = options.assets;
+        engineOptions.dataDirectory = options.dataDirectory;
+        engineOptions.seed = options.seed;
+        engine::Engine engine(engineOptions);
+        RegisterGameTypes(engine.types());
+
+        auto scene = engine::Resources::Load<engine::Prefab>(options.scene);
+        if (!scene) {
+            std::cerr << "headless: no scene '" << options.scene << "' under "
+                      << engineOptions.resourceRoot << '\n';
+            return 1;
+        }
+        engine.scene().Load(*scene);
+
+        const Core::GameCore* core = engine.scene().FindObjectOfType<Core::GameCore>();
+        if (core == nullptr) {
+            std::cerr << "headless: the scene has no Core.GameCore\n";
+            return 1;
+        }
+        if (!core->startupError().empty()) {
+            std::cerr << "headless: start-up failed: " << core->startupError() << '\n';
+            return 1;
+        }
+        TransitionPrinter transitions;
+        transitions.Listen(Contexts::sharedInstance()->state());
+        for (int frame = 0; frame < options.frames && !engine.quitRequested(); ++frame) {
+            engine.RunFrame();
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "headless: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

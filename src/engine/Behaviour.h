@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+#include "engine/Transform.h"
+
+namespace engine {
+
+// A component with lifecycle callbacks, called by the scene:
+// Awake once when its object is first active (for templates: after the whole template
+// exists); Start once before its first Update, when active and enabled; Update every frame
+// while active and enabled; OnDestroy once when destroyed (only if Awake ran); the focus and
+// pause callbacks at the start of the frame after the change, while active and enabled.
+class Behaviour : public Component {
+public:
+    bool enabled() const { return enabled_; }
+    void enabled(bool value) { enabled_ = value; }
+    bool isActiveAndEnabled() const;
+
+    // Runs the routine at once up to its first wait; the scene resumes it in the routine phase
+    // of later frames. Refused (error logged, empty handle) on a destroyed or inactive object.
+    // Routines end when this behaviour is destroyed or its object deactivated; disabling the
+    // behaviour alone does not stop them.
+    RoutineHandle StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineHandle handle);
+    void StopAllCoroutines();
+
+protected:
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationFocus(bool hasFocus) { (void)hasFocus; }
+    virtual void OnApplicationPause(bool pauseStatus) { (void)pauseStatus; }
+
+private:
+    friend class Scene;
+
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+
+#include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/TypeRegistry.h"
+
+namespace engine {
+
+struct EngineOptions {
+    // Resources are loaded from here.
+    std::filesystem::path resourceRoot = "assets";
+    // Where prefs.json lives. Empty: $TOUCH_ARENA_DATA_DIR, else
+    // $XDG_DATA_HOME/touch-arena, else $HOME/.local/share/touch-arena.
+    std::filesystem::path dataDirectory;
+    // Seeds Random.
+    int seed = 0;
+    // The headless clock's fixed step in seconds; must be positive.
+    double frameDelta = 1.0 / 60.0;
+};
+
+// The running engine: scene, types, resources, preferences and the frame loop. Constructing
+// one makes it current (the static facades use it); destroying it destroys the scene's
+// objects (OnDestroy runs) and resets Time, Application and Random.
+//
+// One frame, in order:
+//   1. focus and pause callbacks queued since the last frame, in call order
+//   2. pending Starts
+//   3. (physics steps, later)
+//   4. (input, later)
+//   5. Updates in creation order
+//   6. timed routines whose wait is over, in start order
+//   7. destroyed objects are freed
+//   8. (GUI callbacks, later)
+//   9. the clock advances by the frame delta
+// An exception escaping a callback or routine is logged (LogType::Exception) and the frame
+// goes on; a failing Update is called again next frame, a failing routine ends.
+class Engine {
+public:
+    using Options = EngineOptions;
+
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Throws EngineError when there is none.
+    static Engine& current();
+    static bool hasCurrent() { return current_ != nullptr; }
+
+    const EngineOptions& options() const { return options_; }
+    Scene& scene() { return *scene_; }
+    TypeRegistry& types() { return *types_; }
+    AssetStore& assets() { return *assets_; }
+    PrefsStore& prefs() { return *prefs_; }
+
+    void RunFrame();
+    void RunFrames(int count);
+
+    // Delivered to the behaviours at the start of the next frame.
+    void SetFocus(bool hasFocus);
+    void SetPause(bool paused);
+
+    // Set by Application::Quit(); the runner's loop stops on it.
+    bool quitRequested() const { return quitRequested_; }
+    void RequestQuit() { quitRequested_ = true; }
+
+    double frameDelta() const { return options_.frameDelta; }
+    // Throws EngineError for a delta that is not positive.
+    void frameDelta(double seconds);
+    // Moves the clock (scaled and unscaled time) to the given time, e.g. in a test.
+    void SetClock(double seconds);
+
+    // The directory resolved from the options and the environment.
+    static std::filesystem::path ResolveDataDirectory(const std::filesystem::path& configured);
+
+private:
+    struct AppEvent {
+        bool isFocus;
+        bool value;
+    };
+
+    static void ResetStatics(const EngineOptions& options);
+
+    static inline Engine* current_ = nullptr;
+
+    EngineOptions options_;
+    std::unique_ptr<TypeRegistry> types_;
+    std::unique_ptr<AssetStore> assets_;
+    std::unique_ptr<PrefsStore> prefs_;
+    std::unique_ptr<Scene> scene_;
+    std::deque<AppEvent> appEvents_;
+    Engine* previous_ = nullptr;
+    bool inFrame_ = false;
+    bool quitRequested_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+namespace engine {
+
+class Scene;
+class Transform;
+class Behaviour;
+
+// A node of the scene: a name, a tag, an active switch, exactly one Transform (made with it)
+// and any number of further components in add order.
+class GameObject final : public Object {
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    // Made by Scene::CreateGameObject only; the key keeps the constructor out of reach.
+    GameObject(Key, Scene& scene, std::string name);
+    ~GameObject() override;
+
+    const std::string& tag() const { return tag_; }
+    void tag(std::string value) { tag_ = std::move(value); }
+    bool CompareTag(const std::string& tag) const { return tag_ == tag; }
+
+    int layer() const { return layer_; }
+    void layer(int value) { layer_ = value; }
+
+    bool activeSelf() const { return activeSelf_; }
+    // Active itself and every ancestor active.
+    bool activeInHierarchy() const;
+    void SetActive(bool value);
+
+    Transform& transform() const { return *transform_; }
+    Scene& scene() const { return *scene_; }
+
+    // Live components in add order, the Transform first.
+    std::vector<Component*> components() const;
+
+    // First live component of type T or derived, in add order.
+    template <class T>
+    T* GetComponent() const {
+        for (Component* component : components()) {
+            if (T* match = dynamic_cast<T*>(component)) {
+                return match;
+            }
+        }
+        return nullptr;
+    }
+
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> result;
+        for (Component* component : components()) {
+            if (T* match = dynamic_cast<T*>(component)) {
+                result.push_back(match);
+            }
+        }
+        return result;
+    }
+
+    // This object first, then its descendants depth first in child order. Inactive objects
+    // (and so everything under them) are skipped unless includeInactive.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        for (const GameObject* object : SelfAndDescendants(includeInactive)) {
+            if (T* match = object->GetComponent<T>()) {
+                return match;
+            }
+        }
+        return nullptr;
+    }
+
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> result;
+        for (const GameObject* object : SelfAndDescendants(includeInactive)) {
+            for (T* match : object->GetComponents<T>()) {
+                result.push_back(match);
+            }
+        }
+        return result;
+    }
+
+    // This object first, then its ancestors up to the root; inactive objects are skipped
+    // unless includeInactive.
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const {
+        for (const GameObject* object : SelfAndAncestors()) {
+            if (!includeInactive && !object->activeInHierarchy()) {
+                continue;
+            }
+            if (T* match = object->GetComponent<T>()) {
+                return match;
+            }
+        }
+        return nullptr;
+    }
+
+    // A Behaviour added to a live active object gets Awake at once (while a template is being
+    // built: once all of it exists) and Start before its first Update.
+    template <class T, class... A>
+    T& AddComponent(A&&... args) {
+        static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
+        static_assert(!std::is_base_of_v<Transform, T>,
+                      "every GameObject already has its Transform");
+        auto component = std::make_shared<T>(std::forward<A>(args)...);
+        T& result = *component;
+        Attach(std::move(component));
+        return result;
+    }
+
+    // For the type registry: attaches a component made by a factory.
+    Component& Attach(std::shared_ptr<Component> component);
+
+private:
+    friend class Scene;
+    friend class Transform;
+
+    std::vector<const GameObject*> SelfAndDescendants(bool includeInactive) const;
+    std::vector<const GameObject*> SelfAndAncestors() const;
+
+    Scene* scene_;
+    Transform* transform_ = nullptr;
+    std::vector<std::shared_ptr<Component>> components_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject().GetComponent<T>();
+}
+
+template <class T>
+std::vector<T*> Component::GetComponents() const {
+    return gameObject().GetComponents<T>();
+}
+
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject().GetComponentInChildren<T>(includeInactive);
+}
+
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+    return gameObject().GetComponentsInChildren<T>(includeInactive);
+}
+
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+    return gameObject().GetComponentInParent<T>(includeInactive);
+}
+
+}  // namespace engine

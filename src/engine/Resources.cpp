@@ -1,0 +1,178 @@
+#include "engine/Resources.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Engine.h"
+#include "engine/EngineError.h"
+#include "engine/Json.h"
+#include "engine/Prefab.h"
+#include "engine/ScriptableObject.h"
+#include "engine/TypeRegistry.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kExtension = ".json";
+
+Json ReadDocument(const std::filesystem::path& file, const std::string& key) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        throw AssetError(key + ": cannot open file");
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    JsonParseError error;
+    std::optional<Json> document = Json::Parse(text.str(), &error);
+    if (!document) {
+        throw AssetError(key + ": " + error.message);
+    }
+    if (!document->isObject()) {
+        throw AssetError(key + ": an asset file must hold a JSON object");
+    }
+    const Json* type = document->Find("type");
+    if (type == nullptr || !type->isString()) {
+        throw AssetError(key + ": missing \"type\" string");
+    }
+    return std::move(*document);
+}
+
+}  // namespace
+
+AssetStore::AssetStore(std::filesystem::path root, const TypeRegistry& types)
+    : root_(std::move(root)), types_(types) {}
+
+std::string AssetStore::Key(const std::string& path) const {
+    std::string key = std::filesystem::path(path).lexically_normal().generic_string();
+    while (key.starts_with("./")) {
+        key.erase(0, 2);
+    }
+    if (key == ".") {
+        key.clear();
+    }
+    const bool hasExtension = key.ends_with(kExtension);
+    if (!hasExtension) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(root_ / key, error)) {
+            key += kExtension;
+        }
+    }
+    return key;
+}
+
+std::shared_ptr<Object> AssetStore::Load(const std::string& path) {
+    const std::string key = Key(path);
+    if (const auto cached = cache_.find(key); cached != cache_.end()) {
+        return cached->second;
+    }
+    std::error_code error;
+    if (key.empty() || !std::filesystem::is_regular_file(root_ / key, error)) {
+        return nullptr;
+    }
+    return LoadFile(key);
+}
+
+std::shared_ptr<Object> AssetStore::LoadFile(const std::string& key) {
+    const Json document = ReadDocument(root_ / key, key);
+    const std::string& typeName = document.at("type").GetString();
+    typeNames_[key] = typeName;
+
+    if (typeName == "Prefab") {
+        std::shared_ptr<Prefab> prefab = Prefab::Parse(document, key, types_);
+        cache_[key] = prefab;
+        return prefab;
+    }
+
+    const TypeInfo* type = types_.Find(typeName);
+    if (type == nullptr) {
+        throw AssetError(key + ": unknown type '" + typeName + "'");
+    }
+    if (!type->isDataAsset()) {
+        throw AssetError(key + ": type '" + typeName + "' is not a data asset");
+    }
+    if (!type->canCreate()) {
+        throw AssetError(key + ": type '" + typeName + "' is abstract");
+    }
+    for (const auto& [name, value] : document.members()) {
+        if (name != "type" && name != "fields") {
+            throw AssetError(key + ": unknown member '" + name + "'");
+        }
+    }
+
+    std::shared_ptr<Object> asset = type->Create();
+    asset->name(std::filesystem::path(key).stem().string());
+    // Cached before its fields are read, so assets that refer to each other load once.
+    cache_[key] = asset;
+    try {
+        FieldReader reader(types_, key, nullptr,
+                           [this](const std::string& path) { return Load(path); });
+        if (const Json* fields = document.Find("fields")) {
+            types_.ReadFields(*asset, *type, *fields, reader);
+        }
+    } catch (...) {
+        cache_.erase(key);
+        throw;
+    }
+    return asset;
+}
+
+std::string AssetStore::TypeNameOf(const std::string& key) {
+    if (const auto known = typeNames_.find(key); known != typeNames_.end()) {
+        return known->second;
+    }
+    const Json document = ReadDocument(root_ / key, key);
+    return typeNames_[key] = document.at("type").GetString();
+}
+
+std::vector<std::shared_ptr<Object>> AssetStore::LoadAll(const std::string& folder,
+                                                         const TypeInfo& type) {
+    std::string prefix = std::filesystem::path(folder).lexically_normal().generic_string();
+    if (prefix == ".") {
+        prefix.clear();
+    }
+    const std::filesystem::path directory = root_ / prefix;
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error)) {
+        return {};
+    }
+    std::vector<std::string> keys;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory, error)) {
+        if (entry.is_regular_file() && entry.path().extension() == kExtension) {
+            keys.push_back(entry.path().lexically_relative(root_).generic_string());
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+
+    std::vector<std::shared_ptr<Object>> result;
+    for (const std::string& key : keys) {
+        const std::string typeName = TypeNameOf(key);
+        const TypeInfo* fileType = types_.Find(typeName);
+        if (fileType == nullptr) {
+            throw AssetError(key + ": unknown type '" + typeName + "'");
+        }
+        if (fileType->IsA(type)) {
+            result.push_back(Load(key));
+        }
+    }
+    return result;
+}
+
+// ---- static facade --------------------------------------------------------------------------
+
+std::filesystem::path Resources::root() {
+    return Engine::current().assets().root();
+}
+
+std::shared_ptr<Object> Resources::Load(const std::string& path) {
+    return Engine::current().assets().Load(path);
+}
+
+std::vector<std::shared_ptr<Object>> Resources::LoadAllOf(const std::string& path,
+                                                          std::type_index type) {
+    Engine& engine = Engine::current();
+    return engine.assets().LoadAll(path, engine.types().Require(type));
+}
+
+}  // namespace engine

@@ -1,0 +1,615 @@
+#include "engine/Scene.h"
+
+#include <algorithm>
+
+#include "engine/Behaviour.h"
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/EngineError.h"
+#include "engine/GameObject.h"
+#include "engine/Prefab.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "engine/TypeRegistry.h"
+
+namespace engine {
+
+namespace {
+
+// Frame steps are float seconds; a wait that lands on a frame boundary must not cost a frame
+// because of rounding.
+constexpr double kWaitTolerance = 1e-5;
+
+}  // namespace
+
+Scene::Scene(Engine& engine) : engine_(engine) {}
+
+Scene::~Scene() {
+    DestroyAll();
+}
+
+template <class F>
+void Scene::Invoke(Behaviour&, F&& callback) {
+    try {
+        callback();
+    } catch (...) {
+        LogCurrentException();
+    }
+}
+
+// ---- building scope -------------------------------------------------------------------------
+
+Scene::BuildScope::BuildScope(Scene& owner) : scene(owner), previous(owner.build_) {
+    scene.build_ = this;
+}
+
+Scene::BuildScope::~BuildScope() {
+    if (!finished) {
+        scene.build_ = previous;
+    }
+}
+
+void Scene::BuildScope::Finish() {
+    finished = true;
+    scene.build_ = previous;
+    for (Behaviour* behaviour : attached) {
+        if (!behaviour->isDestroyed() && behaviour->gameObject().activeInHierarchy()) {
+            scene.Wake(*behaviour);
+        }
+    }
+}
+
+// ---- objects --------------------------------------------------------------------------------
+
+GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
+    if (parent != nullptr && &parent->gameObject().scene() != this) {
+        throw EngineError("CreateGameObject: the parent is in another scene");
+    }
+    if (parent != nullptr && parent->isDestroyed()) {
+        throw EngineError("CreateGameObject: the parent of '" + name + "' has been destroyed");
+    }
+    auto object = std::make_shared<GameObject>(GameObject::Key{}, *this, std::move(name));
+    Register(object);
+    if (parent != nullptr) {
+        object->transform().SetParent(parent, false);
+    }
+    return *object;
+}
+
+void Scene::Register(const std::shared_ptr<GameObject>& object) {
+    objects_.push_back(object);
+    components_.push_back(&object->transform());
+    roots_.push_back(&object->transform());
+}
+
+void Scene::OnAttached(Component& component) {
+    components_.push_back(&component);
+    auto* behaviour = dynamic_cast<Behaviour*>(&component);
+    if (behaviour == nullptr) {
+        return;
+    }
+    behaviours_.push_back(behaviour);
+    if (build_ != nullptr) {
+        build_->attached.push_back(behaviour);
+    } else if (component.gameObject().activeInHierarchy()) {
+        Wake(*behaviour);
+    }
+}
+
+void Scene::Wake(Behaviour& behaviour) {
+    if (behaviour.awoken_ || behaviour.isDestroyed()) {
+        return;
+    }
+    behaviour.awoken_ = true;
+    Invoke(behaviour, [&behaviour] { behaviour.Awake(); });
+}
+
+void Scene::OnActivityChanged(GameObject& root, bool wasActiveInHierarchy) {
+    const bool nowActive = root.activeInHierarchy();
+    if (nowActive == wasActiveInHierarchy) {
+        return;
+    }
+    for (const GameObject* object : root.SelfAndDescendants(true)) {
+        for (Component* component : object->components()) {
+            auto* behaviour = dynamic_cast<Behaviour*>(component);
+            if (behaviour == nullptr) {
+                continue;
+            }
+            if (!nowActive) {
+                StopRoutines(*behaviour);
+            } else if (build_ == nullptr && object->activeInHierarchy()) {
+                Wake(*behaviour);
+            }
+        }
+    }
+}
+
+bool Scene::IsFindable(const Component& component) {
+    if (const auto* behaviour = dynamic_cast<const Behaviour*>(&component)) {
+        return behaviour->isActiveAndEnabled();
+    }
+    return !component.isDestroyed() && component.gameObject().activeInHierarchy();
+}
+
+GameObject* Scene::Find(const std::string& name) const {
+    for (const std::shared_ptr<GameObject>& object : objects_) {
+        if (!object->isDestroyed() && object->activeInHierarchy() && object->name() == name) {
+            return object.get();
+        }
+    }
+    return nullptr;
+}
+
+GameObject* Scene::FindGameObjectWithTag(const std::string& tag) const {
+    for (const std::shared_ptr<GameObject>& object : objects_) {
+        if (!object->isDestroyed() && object->activeInHierarchy() && object->CompareTag(tag)) {
+            return object.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindGameObjectsWithTag(const std::string& tag) const {
+    std::vector<GameObject*> result;
+    for (const std::shared_ptr<GameObject>& object : objects_) {
+        if (!object->isDestroyed() && object->activeInHierarchy() && object->CompareTag(tag)) {
+            result.push_back(object.get());
+        }
+    }
+    return result;
+}
+
+std::vector<GameObject*> Scene::rootObjects() const {
+    std::vector<GameObject*> result;
+    for (Transform* root : roots_) {
+        if (!root->isDestroyed()) {
+            result.push_back(&root->gameObject());
+        }
+    }
+    return result;
+}
+
+// ---- destruction ----------------------------------------------------------------------------
+
+void Scene::Destroy(Object& object) {
+    if (object.isDestroyed()) {
+        return;
+    }
+    std::vector<Behaviour*> dying;
+    if (auto* gameObject = dynamic_cast<GameObject*>(&object)) {
+        MarkSubtreeDestroyed(*gameObject, dying);
+    } else if (dynamic_cast<Transform*>(&object) != nullptr) {
+        throw EngineError("Destroy: a Transform goes only with its GameObject ('" + object.name() +
+                          "')");
+    } else if (auto* component = dynamic_cast<Component*>(&object)) {
+        MarkComponentDestroyed(*component, dying);
+    } else {
+        // Assets: marked only, so handles and look-ups treat them as gone.
+        object.MarkDestroyed();
+    }
+    hasDestroyed_ = true;
+    for (Behaviour* behaviour : dying) {
+        if (behaviour->awoken_) {
+            Invoke(*behaviour, [behaviour] { behaviour->OnDestroy(); });
+        }
+    }
+}
+
+void Scene::MarkSubtreeDestroyed(GameObject& object, std::vector<Behaviour*>& dying) {
+    object.MarkDestroyed();
+    for (const std::shared_ptr<Component>& component : object.components_) {
+        if (!component->isDestroyed()) {
+            MarkComponentDestroyed(*component, dying);
+        }
+    }
+    for (Transform* child : object.transform().children_) {
+        if (!child->gameObject().isDestroyed()) {
+            MarkSubtreeDestroyed(child->gameObject(), dying);
+        }
+    }
+}
+
+void Scene::MarkComponentDestroyed(Component& component, std::vector<Behaviour*>& dying) {
+    component.MarkDestroyed();
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
+        StopRoutines(*behaviour);
+        dying.push_back(behaviour);
+    }
+}
+
+void Scene::FreeDestroyed() {
+    DiscardFinishedRoutines();
+    if (!hasDestroyed_) {
+        return;
+    }
+    hasDestroyed_ = false;
+    auto dead = [](const auto* object) { return object->isDestroyed(); };
+    std::erase_if(components_, dead);
+    std::erase_if(behaviours_, dead);
+    std::erase_if(roots_, dead);
+
+    std::vector<std::shared_ptr<GameObject>> freed;
+    std::vector<std::shared_ptr<GameObject>> kept;
+    kept.reserve(objects_.size());
+    for (std::shared_ptr<GameObject>& object : objects_) {
+        if (object->isDestroyed()) {
+            freed.push_back(std::move(object));
+            continue;
+        }
+        std::erase_if(object->transform().children_, dead);
+        std::erase_if(object->components_,
+                      [](const std::shared_ptr<Component>& c) { return c->isDestroyed(); });
+        kept.push_back(std::move(object));
+    }
+    objects_ = std::move(kept);
+    // Destructors run last, when every list is consistent again.
+    freed.clear();
+}
+
+void Scene::DestroyAll() {
+    // OnDestroy may create objects; give those a few rounds before freeing regardless.
+    for (int round = 0; round < 8; ++round) {
+        const std::vector<GameObject*> roots = rootObjects();
+        if (roots.empty()) {
+            break;
+        }
+        for (GameObject* root : roots) {
+            Destroy(*root);
+        }
+    }
+    for (const std::unique_ptr<RunningRoutine>& routine : routines_) {
+        routine->finished = true;
+    }
+    DiscardFinishedRoutines();
+    hasDestroyed_ = true;
+    FreeDestroyed();
+    roots_.clear();
+    components_.clear();
+    behaviours_.clear();
+    objects_.clear();
+}
+
+// ---- templates and copies -------------------------------------------------------------------
+
+void Scene::DiscardCreatedSince(std::size_t first) {
+    std::vector<GameObject*> created;
+    for (std::size_t i = first; i < objects_.size(); ++i) {
+        created.push_back(objects_[i].get());
+    }
+    for (GameObject* object : created) {
+        Destroy(*object);
+    }
+}
+
+GameObject& Scene::BuildNode(const TemplateObject& node, Transform* parent,
+                             std::unordered_map<std::int64_t, Object*>& ids,
+                             std::vector<std::pair<Component*, const TemplateComponent*>>& work) {
+    GameObject& object = CreateGameObject(node.name, parent);
+    object.tag_ = node.tag;
+    object.layer_ = node.layer;
+    Transform& transform = object.transform();
+    transform.localPosition_ = node.position;
+    transform.localRotation_ = node.rotation;
+    transform.localScale_ = node.scale;
+    if (node.id != 0) {
+        ids[node.id] = &object;
+    }
+    if (node.transformId != 0) {
+        ids[node.transformId] = &transform;
+    }
+    for (const TemplateComponent& entry : node.components) {
+        const TypeInfo* type = engine_.types().Find(entry.type);
+        if (type == nullptr || !type->isComponent() || !type->canCreate()) {
+            throw AssetError("unknown component type '" + entry.type + "'");
+        }
+        auto component = std::dynamic_pointer_cast<Component>(type->Create());
+        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) {
+            behaviour->enabled(entry.enabled);
+        }
+        Component& attached = object.Attach(std::move(component));
+        if (entry.id != 0) {
+            ids[entry.id] = &attached;
+        }
+        work.emplace_back(&attached, &entry);
+    }
+    for (const TemplateObject& child : node.children) {
+        BuildNode(child, &transform, ids, work);
+    }
+    // Set last and directly: nothing wakes before the whole template exists anyway.
+    object.activeSelf_ = node.active;
+    return object;
+}
+
+std::vector<GameObject*> Scene::Build(const Prefab& prefab,
+                                      const std::vector<const TemplateObject*>& roots,
+                                      Transform* parent, const Pose* pose) {
+    BuildScope scope(*this);
+    const std::size_t first = objects_.size();
+    std::vector<GameObject*> built;
+    try {
+        std::unordered_map<std::int64_t, Object*> ids;
+        std::vector<std::pair<Component*, const TemplateComponent*>> work;
+        for (const TemplateObject* root : roots) {
+            built.push_back(&BuildNode(*root, parent, ids, work));
+        }
+        if (pose != nullptr) {
+            built.front()->transform().SetPositionAndRotation(pose->position, pose->rotation);
+        }
+        FieldReader reader(
+            engine_.types(), prefab.path(),
+            [&ids](std::int64_t id) -> Object* {
+                const auto found = ids.find(id);
+                return found == ids.end() ? nullptr : found->second;
+            },
+            [this](const std::string& path) { return engine_.assets().Load(path); });
+        for (const auto& [component, entry] : work) {
+            const TypeInfo& type = *engine_.types().Find(entry->type);
+            engine_.types().ReadFields(*component, type, entry->fields, reader);
+        }
+    } catch (...) {
+        DiscardCreatedSince(first);
+        throw;
+    }
+    scope.Finish();
+    return built;
+}
+
+GameObject& Scene::Instantiate(const Prefab& prefab, Transform* parent) {
+    if (prefab.roots().size() != 1) {
+        throw AssetError(prefab.path() + ": a prefab has exactly one root object, this one has " +
+                         std::to_string(prefab.roots().size()));
+    }
+    return *Build(prefab, {&prefab.roots().front()}, parent, nullptr).front();
+}
+
+GameObject& Scene::Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation,
+                               Transform* parent) {
+    if (prefab.roots().size() != 1) {
+        throw AssetError(prefab.path() + ": a prefab has exactly one root object, this one has " +
+                         std::to_string(prefab.roots().size()));
+    }
+    const Pose pose{position, rotation};
+    return *Build(prefab, {&prefab.roots().front()}, parent, &pose).front();
+}
+
+void Scene::Load(const Prefab& sceneTemplate, LoadMode mode) {
+    if (mode == LoadMode::Single) {
+        for (GameObject* root : rootObjects()) {
+            Destroy(*root);
+        }
+    }
+    std::vector<const TemplateObject*> roots;
+    for (const TemplateObject& root : sceneTemplate.roots()) {
+        roots.push_back(&root);
+    }
+    Build(sceneTemplate, roots, nullptr, nullptr);
+}
+
+GameObject& Scene::CopyNode(const GameObject& original, Transform* parent, RemapTable& remap,
+                            std::vector<std::pair<const Component*, Component*>>& work) {
+    GameObject& copy = CreateGameObject(original.name(), parent);
+    copy.tag_ = original.tag_;
+    copy.layer_ = original.layer_;
+    const Transform& from = original.transform();
+    Transform& to = copy.transform();
+    to.localPosition_ = from.localPosition_;
+    to.localRotation_ = from.localRotation_;
+    to.localScale_ = from.localScale_;
+    remap[&original] = &copy;
+    remap[&from] = &to;
+    for (Component* component : original.components()) {
+        if (component == &from) {
+            continue;
+        }
+        const TypeInfo* type = engine_.types().TypeOf(*component);
+        if (type == nullptr || !type->canCreate()) {
+            throw EngineError("Instantiate: cannot copy a component of unregistered type " +
+                              std::string(typeid(*component).name()) + " on '" + original.name() +
+                              "'");
+        }
+        auto made = std::dynamic_pointer_cast<Component>(type->Create());
+        if (auto* behaviour = dynamic_cast<Behaviour*>(made.get())) {
+            behaviour->enabled(dynamic_cast<const Behaviour&>(*component).enabled());
+        }
+        Component& attached = copy.Attach(std::move(made));
+        remap[component] = &attached;
+        work.emplace_back(component, &attached);
+    }
+    for (const Transform* child : from.children_) {
+        if (!child->isDestroyed()) {
+            CopyNode(child->gameObject(), &to, remap, work);
+        }
+    }
+    copy.activeSelf_ = original.activeSelf_;
+    return copy;
+}
+
+GameObject& Scene::Copy(const GameObject& original, Transform* parent, const Pose* pose,
+                        RemapTable& remap) {
+    if (original.isDestroyed()) {
+        throw EngineError("Instantiate: '" + original.name() + "' has been destroyed");
+    }
+    BuildScope scope(*this);
+    const std::size_t first = objects_.size();
+    GameObject* root = nullptr;
+    try {
+        std::vector<std::pair<const Component*, Component*>> work;
+        root = &CopyNode(original, parent, remap, work);
+        if (parent == nullptr) {
+            const Transform& from = original.transform();
+            root->transform().SetPositionAndRotation(from.position(), from.rotation());
+            root->transform().localScale(from.lossyScale());
+        }
+        if (pose != nullptr) {
+            root->transform().SetPositionAndRotation(pose->position, pose->rotation);
+        }
+        for (const auto& [from, to] : work) {
+            engine_.types().CopyFields(*from, *to, *engine_.types().TypeOf(*from), remap);
+        }
+    } catch (...) {
+        DiscardCreatedSince(first);
+        throw;
+    }
+    scope.Finish();
+    return *root;
+}
+
+GameObject& Scene::Instantiate(const GameObject& original, Transform* parent) {
+    RemapTable remap;
+    return Copy(original, parent, nullptr, remap);
+}
+
+GameObject& Scene::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                               Transform* parent) {
+    RemapTable remap;
+    const Pose pose{position, rotation};
+    return Copy(original, parent, &pose, remap);
+}
+
+Component& Scene::InstantiateComponent(const Component& original, Transform* parent,
+                                       const Pose* pose) {
+    RemapTable remap;
+    Copy(original.gameObject(), parent, pose, remap);
+    return *dynamic_cast<Component*>(remap.at(&original));
+}
+
+// ---- routines -------------------------------------------------------------------------------
+
+RoutineHandle Scene::StartRoutine(Behaviour& owner, Routine routine) {
+    if (!routine) {
+        throw EngineError("StartCoroutine: the routine is empty (already started?)");
+    }
+    if (owner.isDestroyed()) {
+        Debug::LogError("StartCoroutine: '" + owner.name() + "' has been destroyed");
+        return {};
+    }
+    if (!owner.gameObject().activeInHierarchy()) {
+        Debug::LogError("StartCoroutine: '" + owner.name() + "' is inactive");
+        return {};
+    }
+    auto entry = std::make_unique<RunningRoutine>();
+    entry->id = ++lastRoutineId_;
+    entry->owner = &owner;
+    entry->handle = routine.Release();
+    RunningRoutine& started = *entry;
+    routines_.push_back(std::move(entry));
+    Resume(started);
+    return RoutineHandle(started.id);
+}
+
+void Scene::StopRoutine(Behaviour& owner, RoutineHandle handle) {
+    for (const std::unique_ptr<RunningRoutine>& routine : routines_) {
+        if (routine->id == handle.id() && routine->owner == &owner) {
+            routine->finished = true;
+        }
+    }
+}
+
+void Scene::StopRoutines(const Behaviour& owner) {
+    for (const std::unique_ptr<RunningRoutine>& routine : routines_) {
+        if (routine->owner == &owner) {
+            routine->finished = true;
+        }
+    }
+}
+
+void Scene::Resume(RunningRoutine& routine) {
+    routine.running = true;
+    routine.handle.resume();
+    routine.running = false;
+    Routine::promise_type& promise = routine.handle.promise();
+    if (promise.error) {
+        routine.finished = true;
+        const std::exception_ptr error = std::exchange(promise.error, nullptr);
+        try {
+            std::rethrow_exception(error);
+        } catch (...) {
+            LogCurrentException();
+        }
+    } else if (routine.handle.done()) {
+        routine.finished = true;
+    }
+}
+
+void Scene::RunRoutines() {
+    const int frame = Time::frameCount();
+    const double now = Time::timeAsDouble();
+    // Routines started during this phase wait for a later frame anyway.
+    const std::size_t count = routines_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        RunningRoutine& routine = *routines_[i];
+        if (routine.finished || routine.running) {
+            continue;
+        }
+        const Routine::promise_type& promise = routine.handle.promise();
+        if (frame <= promise.waitFrame) {
+            continue;
+        }
+        if (promise.waitKind == Routine::WaitKind::Seconds &&
+            now + kWaitTolerance < promise.resumeAt) {
+            continue;
+        }
+        Resume(routine);
+    }
+    DiscardFinishedRoutines();
+}
+
+void Scene::DiscardFinishedRoutines() {
+    std::vector<Routine::Handle> frames;
+    std::erase_if(routines_, [&frames](const std::unique_ptr<RunningRoutine>& routine) {
+        if (routine->finished && !routine->running) {
+            frames.push_back(routine->handle);
+            return true;
+        }
+        return false;
+    });
+    // Destroying a frame runs the destructors of its locals, which may call back into the
+    // scene; the list is consistent by then.
+    for (Routine::Handle frame : frames) {
+        frame.destroy();
+    }
+}
+
+// ---- frame phases ---------------------------------------------------------------------------
+
+void Scene::DeliverFocus(bool hasFocus) {
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour& behaviour = *behaviours_[i];
+        if (behaviour.awoken_ && behaviour.isActiveAndEnabled()) {
+            Invoke(behaviour, [&behaviour, hasFocus] { behaviour.OnApplicationFocus(hasFocus); });
+        }
+    }
+}
+
+void Scene::DeliverPause(bool paused) {
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour& behaviour = *behaviours_[i];
+        if (behaviour.awoken_ && behaviour.isActiveAndEnabled()) {
+            Invoke(behaviour, [&behaviour, paused] { behaviour.OnApplicationPause(paused); });
+        }
+    }
+}
+
+void Scene::RunPendingStarts() {
+    // By index: a Start may add behaviours, which start in this same phase.
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour& behaviour = *behaviours_[i];
+        if (!behaviour.started_ && behaviour.awoken_ && behaviour.isActiveAndEnabled()) {
+            behaviour.started_ = true;
+            Invoke(behaviour, [&behaviour] { behaviour.Start(); });
+        }
+    }
+}
+
+void Scene::RunUpdates() {
+    // Behaviours added during Updates are not started yet and wait for the next frame.
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour& behaviour = *behaviours_[i];
+        if (behaviour.started_ && behaviour.isActiveAndEnabled()) {
+            Invoke(behaviour, [&behaviour] { behaviour.Update(); });
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,217 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Transform;
+class Component;
+class Behaviour;
+class Prefab;
+struct TemplateObject;
+struct TemplateComponent;
+
+enum class LoadMode {
+    Single,    // destroys what is there first
+    Additive,  // adds to it
+};
+
+// The live objects of the engine and their lifecycle. Every object is owned here until the
+// end of the frame in which it was destroyed.
+class Scene {
+public:
+    explicit Scene(Engine& engine);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
+
+    // First live, active-and-enabled behaviour (for other components: live on an active
+    // object) of type T or derived, in creation order.
+    template <class T>
+    T* FindObjectOfType() const {
+        for (Component* component : components_) {
+            if (T* match = dynamic_cast<T*>(component); match && IsFindable(*component)) {
+                return match;
+            }
+        }
+        return nullptr;
+    }
+
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> result;
+        for (Component* component : components_) {
+            if (T* match = dynamic_cast<T*>(component); match && IsFindable(*component)) {
+                result.push_back(match);
+            }
+        }
+        return result;
+    }
+
+    // First live object active in the hierarchy with that name / tag, in creation order.
+    GameObject* Find(const std::string& name) const;
+    GameObject* FindGameObjectWithTag(const std::string& tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
+
+    // A GameObject goes with its whole subtree, a component alone (not a Transform). Idempotent.
+    // Everything is marked dead at once: no further callbacks or routines, skipped by every
+    // look-up, handles read empty. OnDestroy then runs on each behaviour that had Awake, and
+    // the objects are freed at the end of the frame.
+    void Destroy(Object& object);
+
+    // Live root objects in the order they became roots.
+    std::vector<GameObject*> rootObjects() const;
+
+    // Builds a template's objects (a prefab has one root). Without a parent, the root's file
+    // values are world values; with one, local to it. Every object exists and every field is
+    // set before any Awake, which then runs in file order.
+    GameObject& Instantiate(const Prefab& prefab, Transform* parent = nullptr);
+    GameObject& Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation,
+                            Transform* parent = nullptr);
+    // Deep copy of a live object with the same names. Behaviours are copied field by field
+    // through the type registry; references into the copied subtree point into the copy,
+    // others stay. Without a parent the copy takes the original's world pose.
+    GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                            Transform* parent = nullptr);
+    template <std::derived_from<Component> T>
+    T& Instantiate(const T& component, Transform* parent = nullptr) {
+        return dynamic_cast<T&>(InstantiateComponent(component, parent, nullptr));
+    }
+    template <std::derived_from<Component> T>
+    T& Instantiate(const T& component, Vector3 position, Quaternion rotation,
+                   Transform* parent = nullptr) {
+        const Pose pose{position, rotation};
+        return dynamic_cast<T&>(InstantiateComponent(component, parent, &pose));
+    }
+
+    // Builds every root of a scene template, as Instantiate does.
+    void Load(const Prefab& sceneTemplate, LoadMode mode = LoadMode::Single);
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    friend class Transform;
+    friend class Behaviour;
+
+    struct Pose {
+        Vector3 position;
+        Quaternion rotation;
+    };
+
+    struct RunningRoutine {
+        std::uint64_t id = 0;
+        Behaviour* owner = nullptr;
+        Routine::Handle handle;
+        bool running = false;
+        bool finished = false;
+    };
+
+    // Collects the behaviours attached while a template is built, to wake them together.
+    struct BuildScope {
+        explicit BuildScope(Scene& scene);
+        ~BuildScope();
+        void Finish();
+
+        Scene& scene;
+        BuildScope* previous;
+        std::vector<Behaviour*> attached;
+        bool finished = false;
+    };
+
+    using RemapTable = std::unordered_map<const Object*, Object*>;
+
+    static bool IsFindable(const Component& component);
+
+    Component& InstantiateComponent(const Component& original, Transform* parent, const Pose* pose);
+    GameObject& Copy(const GameObject& original, Transform* parent, const Pose* pose,
+                     RemapTable& remap);
+    GameObject& CopyNode(const GameObject& original, Transform* parent, RemapTable& remap,
+                         std::vector<std::pair<const Component*, Component*>>& work);
+    std::vector<GameObject*> Build(const Prefab& prefab,
+                                   const std::vector<const TemplateObject*>& roots,
+                                   Transform* parent, const Pose* pose);
+    GameObject& BuildNode(const TemplateObject& node, Transform* parent,
+                          std::unordered_map<std::int64_t, Object*>& ids,
+                          std::vector<std::pair<Component*, const TemplateComponent*>>& work);
+    // Destroys what was created from index `first` on, after a failed build.
+    void DiscardCreatedSince(std::size_t first);
+
+    // Hooks from the object model.
+    void Register(const std::shared_ptr<GameObject>& object);
+    void OnAttached(Component& component);
+    void OnActivityChanged(GameObject& root, bool wasActiveInHierarchy);
+    void Wake(Behaviour& behaviour);
+    void MarkSubtreeDestroyed(GameObject& object, std::vector<Behaviour*>& dying);
+    void MarkComponentDestroyed(Component& component, std::vector<Behaviour*>& dying);
+
+    // Routines.
+    RoutineHandle StartRoutine(Behaviour& owner, Routine routine);
+    void StopRoutine(Behaviour& owner, RoutineHandle handle);
+    void StopRoutines(const Behaviour& owner);
+    void Resume(RunningRoutine& routine);
+    void DiscardFinishedRoutines();
+
+    // Frame phases, in the order Engine::RunFrame calls them.
+    void DeliverFocus(bool hasFocus);
+    void DeliverPause(bool paused);
+    void RunPendingStarts();
+    void RunUpdates();
+    void RunRoutines();
+    void FreeDestroyed();
+    // Destroys and frees everything; used when the engine goes away.
+    void DestroyAll();
+
+    template <class F>
+    void Invoke(Behaviour& behaviour, F&& callback);
+
+    Engine& engine_;
+    std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
+    std::vector<Transform*> roots_;
+    std::vector<Component*> components_;  // add order, live until freed
+    std::vector<Behaviour*> behaviours_;  // add order, live until freed
+    std::vector<std::unique_ptr<RunningRoutine>> routines_;
+    std::uint64_t lastRoutineId_ = 0;
+    BuildScope* build_ = nullptr;
+    bool hasDestroyed_ = false;
+};
+
+// Scene of the current engine; throws EngineError when there is none.
+Scene& CurrentScene();
+
+template <std::derived_from<Component> T>
+T& Object::Instantiate(const T& component, Transform* parent) {
+    return CurrentScene().Instantiate(component, parent);
+}
+
+template <std::derived_from<Component> T>
+T& Object::Instantiate(const T& component, Vector3 position, Quaternion rotation,
+                       Transform* parent) {
+    return CurrentScene().Instantiate(component, position, rotation, parent);
+}
+
+template <class T>
+T* Object::FindObjectOfType() {
+    return CurrentScene().FindObjectOfType<T>();
+}
+
+template <class T>
+std::vector<T*> Object::FindObjectsOfType() {
+    return CurrentScene().FindObjectsOfType<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#include "Core/Extension/VistelAdv.h"
+
+#include "Core/Extension/EntityLink.h"
+#include "engine/EngineError.h"
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
+
+namespace Core::Extension {
+
+namespace {
+
+template <class TEntity>
+TEntity& As(ecs::Entity& entity, const char* view, const engine::GameObject& object) {
+    auto* typed = dynamic_cast<TEntity*>(&entity);
+    if (typed == nullptr) {
+        throw engine::EngineError(std::string(view) + " on " + object.name() + ": " +
+                                  entity.contextInfo().name + " " + entity.ToString() +
+                                  " is not an entity of the view's context");
+    }
+    return *typed;
+}
+
+}  // namespace
+
+void VistelAdv::Init(ecs::Entity& iEntity) {
+    EntityLink* link = gameObject().GetComponent<EntityLink>();
+    if (link == nullptr) link = &gameObject().AddComponent<EntityLink>();
+    link->Link(iEntity);
+    _destroyHandler =
+        iEntity.OnDestroyEntity().Connect([this](ecs::Entity& e) { OnDestroyEntity(e); });
+}
+
+void VistelAdv::OnDestroyEntity(ecs::Entity& iEntity) {
+    iEntity.OnDestroyEntity().Disconnect(_destroyHandler);
+    _destroyHandler = 0;
+    if (EntityLink* link = gameObject().GetComponent<EntityLink>()) link->Unlink();
+    engine::Object::Destroy(gameObject());
+}
+
+void VistelAdvGame::Init(ecs::Entity& iEntity) {
+    GameEntity& entity = As<GameEntity>(iEntity, "VistelAdvGame", gameObject());
+    VistelAdv::Init(iEntity);
+    _gameEntity = &entity;
+    _gameEntity->AddTransform(engine::RefTo(transform()));
+    _gameEntity->AddHashCode(gameObject().GetHashCode());
+}
+
+void VistelAdvGameLevelCleanup::Init(ecs::Entity& iEntity) {
+    VistelAdvGame::Init(iEntity);
+    gameEntity()->isGameLevelCleanup(true);
+}
+
+void VistelAdvGameLevelPoolObject::Init(ecs::Entity& iEntity) {
+    VistelAdvGame::Init(iEntity);
+    isPoolObject = true;
+    _entity = gameEntity();
+    _entity->isGameLevelCleanup(true);
+    _entity->isPoolObject(true);
+}
+
+}  // namespace Core::Extension

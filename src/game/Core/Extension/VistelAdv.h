@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Generated/Game/GameEntity.h"
+#include "ecs/Entity.h"
+#include "ecs/Signal.h"
+#include "engine/Behaviour.h"
+
+namespace Core::Extension {
+
+class IViewObject {
+public:
+    virtual ~IViewObject() = default;
+    virtual void Init(ecs::Entity& iEntity) = 0;
+    virtual void OnDestroyEntity(ecs::Entity& e) = 0;
+};
+
+class IPoolObject {
+public:
+    virtual ~IPoolObject() = default;
+};
+
+// A view stands for an entity: it binds its scene object to the entity and
+// disappears with it.
+class VistelAdv : public engine::Behaviour, public IViewObject {
+public:
+    bool isPoolObject = false;
+
+    void Init(ecs::Entity& iEntity) override;
+    void OnDestroyEntity(ecs::Entity& iEntity) override;
+
+private:
+    ecs::Signal<ecs::Entity&>::Id _destroyHandler = 0;
+};
+
+class VistelAdvGame : public VistelAdv {
+public:
+    GameEntity* gameEntity() const { return _gameEntity; }
+    void Init(ecs::Entity& iEntity) override;
+
+private:
+    GameEntity* _gameEntity = nullptr;
+};
+
+// Swept away with the level.
+class VistelAdvGameLevelCleanup : public VistelAdvGame {
+public:
+    void Init(ecs::Entity& iEntity) override;
+};
+
+class VistelAdvGameLevelPoolObject : public VistelAdvGame {
+public:
+    GameEntity* entity() const { return _entity; }
+    void Init(ecs::Entity& iEntity) override;
+
+private:
+    GameEntity* _entity = nullptr;
+};
+
+}  // namespace Core::Extension

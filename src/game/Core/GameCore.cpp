@@ -1,0 +1,123 @@
+#include "Core/GameCore.h"
+
+#include <exception>
+
+#include "Core/ApplicationStates/ApplicationStateTransitionSystems.h"
+#include "Core/Configs/ConfigsCatalogsManager.h"
+#include "Core/Configs/GameConfigs.h"
+#include "Core/DataStorage/DataStorageGroupSystems.h"
+#include "Core/UserData/UserDataSystems.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+
+namespace Core {
+
+const char* const GameCoreSystems::kPlaces[24] = {
+    "InAppPurchaseSystems",
+    "AdvertisementsSystems",
+    "AnalyticSystems",
+    "EditorInputSystem",
+    "DataStorageGroupSystems",
+    "InputGroupSystems",
+    "AudioSystems",
+    "UserDataSystems",
+    "ApplicationStateTransitionSystems",
+    "GameLevelsSystems",
+    "GameSystems",
+    "AdvertisementEventSystems",
+    "AdvertisementCleanupSystems",
+    "AnalyticEventSystems",
+    "AnalyticCleanupSystems",
+    "InAppPurchaseEventSystems",
+    "GameEventSystems",
+    "GameCleanupSystems",
+    "InputCleanupSystems",
+    "InputEventSystems",
+    "StateEventSystems",
+    "StateCleanupSystems",
+    "UiEventSystems",
+    "UiCleanupSystems",
+};
+
+namespace {
+// A place whose group comes with later work.
+std::unique_ptr<ecs::Systems> Reserved(int place) {
+    return std::make_unique<ecs::Systems>(GameCoreSystems::kPlaces[place - 1]);
+}
+}  // namespace
+
+GameCoreSystems::GameCoreSystems(Contexts& contexts) {
+    auto& gameConfig = Configs::ConfigsCatalogsManager::GetConfig<GameConfig>();
+    auto& debugLogConfig = Configs::ConfigsCatalogsManager::GetConfig<DebugLogConfig>();
+    (void)gameConfig;
+
+    Add(Reserved(1));  // InAppPurchaseSystems
+    Add(Reserved(2));  // AdvertisementsSystems
+    Add(Reserved(3));  // AnalyticSystems
+    Add(Reserved(4));  // EditorInputSystem
+    Add(std::make_unique<DataStorage::DataStorageGroupSystems>(contexts.game(), debugLogConfig));
+    Add(Reserved(6));  // InputGroupSystems
+    Add(Reserved(7));  // AudioSystems
+    Add(std::make_unique<UserData::UserDataSystems>(contexts.game(), contexts.state()));
+    Add(std::make_unique<ApplicationStates::ApplicationStateTransitionSystems>(
+        contexts.game(), contexts.level(), contexts.state()));
+    Add(Reserved(10));  // GameLevelsSystems
+    Add(Reserved(11));  // GameSystems
+    Add(std::make_unique<AdvertisementEventSystems>(contexts));
+    Add(std::make_unique<AdvertisementCleanupSystems>(contexts));
+    Add(std::make_unique<AnalyticEventSystems>(contexts));
+    Add(std::make_unique<AnalyticCleanupSystems>(contexts));
+    Add(std::make_unique<InAppPurchaseEventSystems>(contexts));
+    Add(std::make_unique<GameEventSystems>(contexts));
+    Add(std::make_unique<GameCleanupSystems>(contexts));
+    Add(std::make_unique<InputCleanupSystems>(contexts));
+    Add(std::make_unique<InputEventSystems>(contexts));
+    Add(std::make_unique<StateEventSystems>(contexts));
+    Add(std::make_unique<StateCleanupSystems>(contexts));
+    Add(std::make_unique<UiEventSystems>(contexts));
+    Add(std::make_unique<UiCleanupSystems>(contexts));
+}
+
+GameCore::OnAppFocus& GameCore::AppFocus() {
+    static OnAppFocus event;
+    return event;
+}
+
+GameCore::OnAppPause& GameCore::AppPause() {
+    static OnAppPause event;
+    return event;
+}
+
+void GameCore::Awake() {
+    try {
+        Configs::ConfigsCatalogsManager::LoadCatalogs();
+        engine::Application::targetFrameRate(60);
+        _contexts = Contexts::sharedInstance();
+        _gameCoreSystems = std::make_unique<GameCoreSystems>(*_contexts);
+    } catch (const std::exception& e) {
+        // No pass may run on a root group that was not completely built.
+        _gameCoreSystems.reset();
+        _startupError = e.what();
+        engine::Debug::LogError(_startupError);
+    }
+}
+
+void GameCore::Start() {
+    if (_gameCoreSystems) _gameCoreSystems->Initialize();
+}
+
+void GameCore::Update() {
+    if (!_gameCoreSystems) return;
+    _gameCoreSystems->Execute();
+    _gameCoreSystems->Cleanup();
+}
+
+void GameCore::OnDestroy() {
+    if (_gameCoreSystems) _gameCoreSystems->TearDown();
+}
+
+void GameCore::OnApplicationFocus(bool hasFocus) { AppFocus().Raise(hasFocus); }
+
+void GameCore::OnApplicationPause(bool pauseStatus) { AppPause().Raise(pauseStatus); }
+
+}  // namespace Core

@@ -1,0 +1,89 @@
+#include "GameTypes.h"
+
+#include "Core/Configs/Config.h"
+#include "Core/Configs/GameConfigs.h"
+#include "Core/GameCore.h"
+#include "engine/Material.h"
+#include "engine/TypeRegistry.h"
+
+void RegisterGameTypes(engine::TypeRegistry& types) {
+    using namespace Core::Configs;
+    using Core::GameLevels::GameLevel;
+
+    if (types.Find<engine::Material>() == nullptr) {
+        types.Register<engine::Material, engine::ScriptableObject>("Material")
+            .Field("color", &engine::Material::color);
+    }
+
+    types.Register<Config, engine::ScriptableObject>("Core.Configs.Config");
+    types.Register<ConfigsCatalog, engine::ScriptableObject>("Core.Configs.ConfigsCatalog");
+
+    types.Register<GameLevel>("Core.GameLevels.GameLevel")
+        .Field("levelSchema", &GameLevel::levelSchema)
+        .Field("reusable", &GameLevel::reusable);
+
+    types.Register<DebugLogConfig, Config>("DebugLogConfig")
+        .Field("saveAndLoadData", &DebugLogConfig::saveAndLoadData);
+    types.Register<AdvertisementRewardConfig, Config>("AdvertisementRewardConfig")
+        .Field("LevelCompleteMoneyReward", &AdvertisementRewardConfig::LevelCompleteMoneyReward)
+        .Field("LeveleCompleteRewardMultiply",
+               &AdvertisementRewardConfig::LeveleCompleteRewardMultiply)
+        .Field("StoreMoneyReward", &AdvertisementRewardConfig::StoreMoneyReward);
+    types.Register<GameLevelsConfig, Config>("GameLevelsConfig")
+        .Field("gameLevels", &GameLevelsConfig::gameLevels);
+    types.Register<GameConfig, Config>("GameConfig")
+        .Field("_playerGo", &GameConfig::_playerGo)
+        .Field("_enemyGo", &GameConfig::_enemyGo)
+        .Field("_maxSpeedPlayer", &GameConfig::_maxSpeedPlayer)
+        .Field("_maxSpeedDownPlayer", &GameConfig::_maxSpeedDownPlayer)
+        .Field("_maxSpeedEnemy", &GameConfig::_maxSpeedEnemy)
+        .Field("_speedRotation", &GameConfig::_speedRotation)
+        .Field("_DistanceActivateMoveToPlayer", &GameConfig::_DistanceActivateMoveToPlayer)
+        .Field("_DistanceStay", &GameConfig::_DistanceStay)
+        .Field("_deadDistancePlayerEnemy", &GameConfig::_deadDistancePlayerEnemy)
+        .Field("_delayWinLose", &GameConfig::_delayWinLose)
+        .Field("_activateButton", &GameConfig::_activateButton)
+        .Field("_dActivateButton", &GameConfig::_dActivateButton)
+        .Field("_gridPrefab", &GameConfig::_gridPrefab)
+        .Field("_BlopGo", &GameConfig::_BlopGo)
+        .Field("_positionCamera", &GameConfig::_positionCamera)
+        .Field("_rotationCamera", &GameConfig::_rotationCamera)
+        .Field("_BloodObj", &GameConfig::_BloodObj)
+        .Field("_forceUpExplosion", &GameConfig::_forceUpExplosion)
+        .Field("_explosivRadius", &GameConfig::_explosivRadius)
+        .Field("_deadUnit", &GameConfig::_deadUnit)
+        .Field("_enemyDelayInvisibleTime", &GameConfig::_enemyDelayInvisibleTime)
+        .Field("_startHpPlayer", &GameConfig::_startHpPlayer)
+        .Field("_DelayDownEachHp", &GameConfig::_DelayDownEachHp)
+        .Field("_GetHpPlayerByEnemy", &GameConfig::_GetHpPlayerByEnemy)
+        .Field("_allStaminaPlayer", &GameConfig::_allStaminaPlayer)
+        .Field("_downStaminaSpeed", &GameConfig::_downStaminaSpeed)
+        .Field("_upStaminaSpeed", &GameConfig::_upStaminaSpeed)
+        .Field("_lineDanger", &GameConfig::_lineDanger)
+        .Field("_CoinPrefab", &GameConfig::_CoinPrefab)
+        .Field("_addSpeedPlayer", &GameConfig::_addSpeedPlayer)
+        .Field("_accelerateUp", &GameConfig::_accelerateUp)
+        .Field("_accelerateDown", &GameConfig::_accelerateDown)
+        .Field("_animSpeedChange", &GameConfig::_animSpeedChange)
+        .Field("_LMBilding", &GameConfig::_LMBilding)
+        .Field("_deadPlayer", &GameConfig::_deadPlayer)
+        .Field("bloodCount", &GameConfig::bloodCount)
+        .Field("intervalBloodInstance", &GameConfig::intervalBloodInstance)
+        .Field("shutDownStaminaDelay", &GameConfig::shutDownStaminaDelay)
+        .Field("animationSpeedDown", &GameConfig::animationSpeedDown)
+        .Field("_speedDownHel", &GameConfig::_speedDownHel)
+        .Field("_enemyRunByPlayer", &GameConfig::_enemyRunByPlayer)
+        .Field("_radiusRecordEnemyRun", &GameConfig::_radiusRecordEnemyRun)
+        .Field("_buttonIsTrigger", &GameConfig::_buttonIsTrigger)
+        .Field("_ButtonReady", &GameConfig::_ButtonReady)
+        .Field("_ButtonBusy", &GameConfig::_ButtonBusy)
+        .Field("buttonUpDown", &GameConfig::buttonUpDown);
+
+    types.Register<GameConfigsCatalog, ConfigsCatalog>("GameConfigsCatalog")
+        .Field("advertisementRewardConfig", &GameConfigsCatalog::advertisementRewardConfig)
+        .Field("gameConfig", &GameConfigsCatalog::gameConfig)
+        .Field("gameLevelsConfig", &GameConfigsCatalog::gameLevelsConfig)
+        .Field("debugLogConfig", &GameConfigsCatalog::debugLogConfig);
+
+    types.Register<Core::GameCore, engine::Behaviour>("Core.GameCore");
+}

@@ -1,0 +1,108 @@
+#include "engine/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineTestSupport.h"
+#include "TestTypes.h"
+#include "engine/EngineError.h"
+#include "engine/Prefab.h"
+
+namespace {
+
+using enginetest::AlphaConfig;
+using enginetest::BaseConfig;
+using enginetest::BetaConfig;
+
+class ResourcesTest : public ::testing::Test {
+protected:
+    ResourcesTest() {
+        enginetest::RegisterTestTypes(engine_.types());
+        dir_.Write("assets/Configs/b/Beta.json",
+                   R"({"type": "Test.BetaConfig", "fields": {"alpha": {"asset": "Configs/a/Alpha"},
+                       "enemy": {"asset": "Prefabs/Enemy"}}})");
+        dir_.Write("assets/Configs/a/Alpha.json",
+                   R"({"type": "Test.AlphaConfig", "fields": {"lives": 3}})");
+        dir_.Write("assets/Configs/c/Further.json", R"({"type": "Test.FurtherConfig"})");
+        dir_.Write("assets/Configs/Catalog.json", R"({"type": "Test.Catalog"})");
+        dir_.Write("assets/Prefabs/Enemy.json",
+                   R"({"type": "Prefab", "objects": [{"name": "e"}]})");
+        dir_.Write("assets/Configs/readme.txt", "not an asset");
+    }
+
+    template <class T>
+    static std::vector<std::string> Names(const std::vector<std::shared_ptr<T>>& assets) {
+        std::vector<std::string> names;
+        for (const auto& asset : assets) {
+            names.push_back(asset->name());
+        }
+        return names;
+    }
+
+    enginetest::TempDir dir_;
+    engine::Engine engine_{enginetest::OptionsIn(dir_)};
+};
+
+TEST_F(ResourcesTest, LoadAllFindsDerivedTypesInPathOrderAndCachesThem) {
+    const auto configs = engine::Resources::LoadAll<BaseConfig>();
+    EXPECT_EQ(Names(configs), (std::vector<std::string>{"Alpha", "Beta", "Further"}));
+    EXPECT_EQ(Names(engine::Resources::LoadAll<BetaConfig>("Configs")),
+              (std::vector<std::string>{"Beta", "Further"}));
+    EXPECT_EQ(Names(engine::Resources::LoadAll<BaseConfig>("Configs/c")),
+              (std::vector<std::string>{"Further"}));
+    EXPECT_TRUE(engine::Resources::LoadAll<BaseConfig>("Nowhere").empty());
+    EXPECT_EQ(Names(engine::Resources::LoadAll<engine::Prefab>()),
+              (std::vector<std::string>{"Enemy"}));
+
+    // Same instances on every call and through Load and through references.
+    EXPECT_EQ(engine::Resources::LoadAll<BaseConfig>(), configs);
+    const auto alpha = engine::Resources::Load<AlphaConfig>("Configs/a/Alpha.json");
+    EXPECT_EQ(alpha, configs[0]);
+    const auto beta = engine::Resources::Load<BetaConfig>("Configs/b/Beta");
+    EXPECT_EQ(beta->alpha, alpha);
+    EXPECT_EQ(beta->enemy, engine::Resources::Load<engine::Prefab>("Prefabs/Enemy").get());
+    EXPECT_EQ(alpha->lives, 3);
+}
+
+TEST_F(ResourcesTest, LoadGivesNothingForAMissingFileOrAnotherType) {
+    EXPECT_EQ(engine::Resources::Load("Configs/Missing"), nullptr);
+    EXPECT_EQ(engine::Resources::Load<BetaConfig>("Configs/a/Alpha"), nullptr);
+    EXPECT_EQ(engine::Resources::Load("Configs"), nullptr);  // a directory
+}
+
+TEST_F(ResourcesTest, BrokenDataAssetsNameTheFile) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"type": "Nope"})", "Configs/Bad.json: unknown type 'Nope'"},
+        {R"({"type": "Unit"})", "Configs/Bad.json: type 'Unit' is not a data asset"},
+        {R"({"type": "Test.BaseConfig"})", "Configs/Bad.json: type 'Test.BaseConfig' is abstract"},
+        {R"({"fields": {}})", "Configs/Bad.json: missing \"type\" string"},
+        {R"({"type": "Test.AlphaConfig", "fields": {"livez": 1}})",
+         "Configs/Bad.json: type 'Test.AlphaConfig' has no field 'livez'"},
+        {R"({"type": "Test.BetaConfig", "fields": {"alpha": {"asset": "Configs/c/Further"}}})",
+         "Configs/Bad.json: field 'Test.BetaConfig.alpha': asset {\"asset\":\"Configs/c/Further\"} "
+         "is not a Test.AlphaConfig"},
+        {R"({"type": "Test.BetaConfig", "fields": {"alpha": {"ref": 1}}})",
+         "Configs/Bad.json: field 'Test.BetaConfig.alpha': expected {\"asset\": path} or null, "
+         "found {\"ref\":1}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        dir_.Write("assets/Configs/Bad.json", c.text);
+        try {
+            engine::Resources::Load("Configs/Bad");
+            ADD_FAILURE() << "no error";
+        } catch (const engine::AssetError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+    // LoadAll reports a broken file under its folder rather than skipping it.
+    EXPECT_THROW(engine::Resources::LoadAll<BaseConfig>("Configs"), engine::AssetError);
+}
+
+}  // namespace

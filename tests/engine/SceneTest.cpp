@@ -1,0 +1,279 @@
+#include "engine/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "EngineTestSupport.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/EngineError.h"
+
+namespace {
+
+using enginetest::AddRecorder;
+using enginetest::Recorder;
+using Journal = std::vector<std::string>;
+
+class Marker : public engine::Behaviour {};
+class SpecialMarker : public Marker {};
+
+class SceneTest : public ::testing::Test {
+protected:
+    engine::Scene& scene() { return engine_.scene(); }
+
+    // Declared first: the engine's teardown still writes OnDestroy lines into it.
+    Journal journal_;
+    enginetest::TempDir dir_;
+    engine::Engine engine_{enginetest::OptionsIn(dir_)};
+};
+
+TEST_F(SceneTest, ComponentLookupsFollowAddAndChildOrder) {
+    // root [Marker#1, SpecialMarker#2]
+    //   a (inactive) [Marker#3]
+    //   b [SpecialMarker#4]
+    //     c [Marker#5]
+    engine::GameObject& root = scene().CreateGameObject("root");
+    Marker& m1 = root.AddComponent<Marker>();
+    SpecialMarker& m2 = root.AddComponent<SpecialMarker>();
+    engine::GameObject& a = scene().CreateGameObject("a", &root.transform());
+    Marker& m3 = a.AddComponent<Marker>();
+    a.SetActive(false);
+    engine::GameObject& b = scene().CreateGameObject("b", &root.transform());
+    SpecialMarker& m4 = b.AddComponent<SpecialMarker>();
+    engine::GameObject& c = scene().CreateGameObject("c", &b.transform());
+    Marker& m5 = c.AddComponent<Marker>();
+
+    EXPECT_EQ(root.GetComponent<Marker>(), &m1);
+    EXPECT_EQ(root.GetComponent<SpecialMarker>(), &m2);
+    EXPECT_EQ(root.GetComponents<Marker>(), (std::vector<Marker*>{&m1, &m2}));
+    EXPECT_EQ(root.GetComponent<engine::Transform>(), &root.transform());
+    EXPECT_EQ(root.GetComponentsInChildren<Marker>(), (std::vector<Marker*>{&m1, &m2, &m4, &m5}));
+    EXPECT_EQ(root.GetComponentsInChildren<Marker>(true),
+              (std::vector<Marker*>{&m1, &m2, &m3, &m4, &m5}));
+    EXPECT_EQ(b.GetComponentInChildren<Marker>(), &m4);
+    EXPECT_EQ(a.GetComponentInChildren<Marker>(), nullptr);
+    EXPECT_EQ(a.GetComponentInChildren<Marker>(true), &m3);
+    EXPECT_EQ(m5.GetComponentInParent<SpecialMarker>(), &m4);
+    EXPECT_EQ(c.GetComponentInParent<engine::Behaviour>(), &m5);
+
+    EXPECT_EQ(scene().FindObjectOfType<Marker>(), &m1);
+    EXPECT_EQ(scene().FindObjectsOfType<SpecialMarker>(), (std::vector<SpecialMarker*>{&m2, &m4}));
+    m1.enabled(false);
+    EXPECT_EQ(engine::Object::FindObjectOfType<Marker>(), &m2);
+    EXPECT_EQ(scene().FindObjectsOfType<Marker>(), (std::vector<Marker*>{&m2, &m4, &m5}));
+    EXPECT_EQ(scene().rootObjects(), (std::vector<engine::GameObject*>{&root}));
+}
+
+TEST_F(SceneTest, LookupsSkipDestroyedObjectsAtOnce) {
+    engine::GameObject& root = scene().CreateGameObject("root");
+    Marker& first = root.AddComponent<Marker>();
+    engine::GameObject& child = scene().CreateGameObject("child", &root.transform());
+    Marker& inChild = child.AddComponent<Marker>();
+    child.tag("Player");
+    engine::GameObject& other = scene().CreateGameObject("other");
+    Marker& inOther = other.AddComponent<Marker>();
+
+    scene().Destroy(first);
+    EXPECT_EQ(root.GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(root.GetComponentInChildren<Marker>(), &inChild);
+    EXPECT_EQ(scene().FindObjectOfType<Marker>(), &inChild);
+
+    engine::Object::Destroy(child);
+    EXPECT_EQ(root.GetComponentInChildren<Marker>(), nullptr);
+    EXPECT_EQ(scene().FindObjectsOfType<Marker>(), (std::vector<Marker*>{&inOther}));
+    EXPECT_EQ(root.transform().Find("child"), nullptr);
+    EXPECT_EQ(scene().FindGameObjectWithTag("Player"), nullptr);
+    EXPECT_EQ(scene().Find("child"), nullptr);
+    EXPECT_EQ(scene().Find("other"), &other);
+    // Still listed until the end of the frame, so index loops over children stay valid.
+    EXPECT_EQ(root.transform().childCount(), 1);
+    engine_.RunFrame();
+    EXPECT_EQ(root.transform().childCount(), 0);
+}
+
+TEST_F(SceneTest, DestroyMarksTheSubtreeOnceAndFreesAtTheEndOfTheFrame) {
+    engine::GameObject& root = scene().CreateGameObject("root");
+    Recorder& top = AddRecorder(root, journal_, "top");
+    engine::GameObject& child = scene().CreateGameObject("child", &root.transform());
+    AddRecorder(child, journal_, "child");
+    engine::GameObject& keep = scene().CreateGameObject("keep");
+    AddRecorder(keep, journal_, "keep");
+
+    const engine::Ref<engine::GameObject> childRef = engine::RefTo(child);
+    const engine::Ref<Recorder> topRef = engine::RefTo(top);
+    const std::weak_ptr<engine::Object> freed = child.weak_from_this();
+    engine_.RunFrame();
+    journal_.clear();
+
+    scene().Destroy(root);
+    scene().Destroy(root);
+    scene().Destroy(child);
+    EXPECT_EQ(journal_, (Journal{"top.OnDestroy", "child.OnDestroy"}));
+    EXPECT_TRUE(root.isDestroyed());
+    EXPECT_TRUE(child.transform().isDestroyed());
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(topRef);
+    EXPECT_FALSE(freed.expired());  // marked, not yet freed
+
+    journal_.clear();
+    engine_.RunFrame();
+    EXPECT_TRUE(freed.expired());
+    EXPECT_EQ(journal_, (Journal{"keep.Update"}));
+    EXPECT_EQ(scene().rootObjects(), (std::vector<engine::GameObject*>{&keep}));
+}
+
+TEST_F(SceneTest, DestroyingOneComponentLeavesItsObject) {
+    engine::GameObject& object = scene().CreateGameObject("object");
+    Recorder& gone = AddRecorder(object, journal_, "gone");
+    AddRecorder(object, journal_, "stays");
+    engine_.RunFrame();
+    journal_.clear();
+
+    engine::Object::Destroy(gone);
+    engine_.RunFrame();
+    EXPECT_EQ(journal_, (Journal{"gone.OnDestroy", "stays.Update"}));
+    EXPECT_EQ(object.components().size(), 2u);  // its Transform and "stays"
+    EXPECT_THROW(scene().Destroy(object.transform()), engine::EngineError);
+}
+
+TEST_F(SceneTest, StartComesBeforeTheFirstUpdateAndUpdatesRunInCreationOrder) {
+    engine::GameObject& b = scene().CreateGameObject("b");
+    engine::GameObject& a = scene().CreateGameObject("a");
+    AddRecorder(b, journal_, "b1");
+    AddRecorder(a, journal_, "a1");
+    Recorder& disabled = AddRecorder(b, journal_, "b2");
+    disabled.enabled(false);
+    EXPECT_EQ(journal_, (Journal{"b1.Awake", "a1.Awake", "b2.Awake"}));
+    journal_.clear();
+
+    engine_.RunFrame();
+    EXPECT_EQ(journal_, (Journal{"b1.Start", "a1.Start", "b1.Update", "a1.Update"}));
+    journal_.clear();
+
+    disabled.enabled(true);
+    a.SetActive(false);
+    engine_.RunFrame();
+    EXPECT_EQ(journal_, (Journal{"b2.Start", "b1.Update", "b2.Update"}));
+}
+
+// Adds a recorder from inside Update: it wakes at once and starts next frame.
+class Spawner : public engine::Behaviour {
+public:
+    Journal* journal = nullptr;
+
+protected:
+    void Update() override {
+        if (!spawned_) {
+            spawned_ = true;
+            AddRecorder(gameObject(), *journal, "late");
+        }
+    }
+
+private:
+    bool spawned_ = false;
+};
+
+TEST_F(SceneTest, BehaviourAddedDuringAFrameStartsInTheNextOne) {
+    engine::GameObject& object = scene().CreateGameObject("object");
+    object.AddComponent<Spawner>().journal = &journal_;
+    engine_.RunFrame();
+    EXPECT_EQ(journal_, (Journal{"late.Awake"}));
+    engine_.RunFrame();
+    EXPECT_EQ(journal_, (Journal{"late.Awake", "late.Start", "late.Update"}));
+}
+
+TEST_F(SceneTest, AwakeWaitsUntilTheObjectIsActive) {
+    engine::GameObject& parent = scene().CreateGameObject("parent");
+    parent.SetActive(false);
+    engine::GameObject& child = scene().CreateGameObject("child", &parent.transform());
+    AddRecorder(child, journal_, "child");
+    engine_.RunFrame();
+    EXPECT_TRUE(journal_.empty());
+
+    parent.SetActive(true);
+    EXPECT_EQ(journal_, (Journal{"child.Awake"}));
+    engine_.RunFrame();
+    EXPECT_EQ(journal_, (Journal{"child.Awake", "child.Start", "child.Update"}));
+
+    // A behaviour that never woke gets no OnDestroy.
+    engine::GameObject& sleeper = scene().CreateGameObject("sleeper");
+    sleeper.SetActive(false);
+    AddRecorder(sleeper, journal_, "sleeper");
+    scene().Destroy(sleeper);
+    EXPECT_EQ(journal_.back(), "child.Update");
+}
+
+// Records its callbacks and starts a routine, to show the phases of a frame.
+class PhaseProbe : public Recorder {
+protected:
+    void Start() override {
+        Recorder::Start();
+        StartCoroutine(Tick());
+    }
+
+private:
+    engine::Routine Tick() {
+        for (;;) {
+            co_await engine::NextFrame{};
+            Note("Routine");
+        }
+    }
+};
+
+TEST_F(SceneTest, FrameRunsAppEventsStartsUpdatesRoutinesThenAdvancesTheClock) {
+    engine::GameObject& object = scene().CreateGameObject("probe");
+    auto& probe = object.AddComponent<PhaseProbe>();
+    probe.journal = &journal_;
+    probe.label = "p";
+    AddRecorder(object, journal_, "second");
+
+    engine_.SetPause(true);
+    engine_.SetFocus(false);
+    engine_.RunFrame();
+    EXPECT_EQ(journal_, (Journal{"second.Awake", "p.Pause(true)", "second.Pause(true)",
+                                 "p.Focus(false)", "second.Focus(false)", "p.Start", "second.Start",
+                                 "p.Update", "second.Update"}));
+    EXPECT_FALSE(engine::Application::isFocused());
+    EXPECT_EQ(engine::Time::frameCount(), 1);
+
+    journal_.clear();
+    engine_.SetFocus(true);
+    engine_.RunFrame();
+    EXPECT_EQ(journal_, (Journal{"p.Focus(true)", "second.Focus(true)", "p.Update", "second.Update",
+                                 "p.Routine"}));
+    EXPECT_TRUE(engine::Application::isFocused());
+    EXPECT_EQ(engine::Time::frameCount(), 2);
+    EXPECT_FLOAT_EQ(engine::Time::time(), 2.0f / 60.0f);
+}
+
+class Thrower : public Recorder {
+protected:
+    void Update() override {
+        Recorder::Update();
+        throw std::runtime_error("broken " + label);
+    }
+};
+
+TEST_F(SceneTest, ExceptionInOneUpdateIsLoggedAndTheOthersStillRun) {
+    engine::GameObject& object = scene().CreateGameObject("object");
+    AddRecorder(object, journal_, "before");
+    auto& thrower = object.AddComponent<Thrower>();
+    thrower.journal = &journal_;
+    thrower.label = "thrower";
+    AddRecorder(object, journal_, "after");
+    journal_.clear();
+
+    engine::LogCapture log;
+    engine_.RunFrames(2);
+    EXPECT_EQ(journal_, (Journal{"before.Start", "thrower.Start", "after.Start", "before.Update",
+                                 "thrower.Update", "after.Update", "before.Update",
+                                 "thrower.Update", "after.Update"}));
+    const engine::LogCapture::Entry line{"broken thrower", engine::LogType::Exception};
+    EXPECT_EQ(log.entries(), (std::vector<engine::LogCapture::Entry>{line, line}));
+}
+
+}  // namespace

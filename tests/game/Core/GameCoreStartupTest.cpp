@@ -1,0 +1,246 @@
+// Start-up through the real scene: the first passes with and without saved user data, saved
+// data that cannot be used, and start-ups that fail.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/Core/CoreTestSupport.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+
+namespace {
+
+using coretest::Heard;
+using coretest::kInitialUserData;
+using coretest::Transitions;
+using coretest::World;
+using engine::LogCapture;
+using engine::LogType;
+using Lines = std::vector<std::string>;
+
+const std::string kLoaded = "<color=#FFFFFF>LoadDataSystem Данные: playerData загружены </color>";
+const std::string kNotFound = "<color=#FFFFFF>LoadDataSystem файл с данными не найден</color>";
+const std::string kSaved = "<color=#FFFFFF>Данные: playerData сохранены</color>";
+
+struct LevelRecorder : IUserDataCurrentGameLevelListener {
+    std::vector<int> heard;
+    void OnUserDataCurrentGameLevel(GameEntity&, std::int32_t value) override {
+        heard.push_back(value);
+    }
+};
+
+// One start of the game over the real content, with `stored` under "playerData" (none when
+// empty).
+struct Start {
+    explicit Start(const std::string& stored) {
+        if (!stored.empty()) World::Store(stored);
+        core = &world.LoadMain();
+        transitions = std::make_unique<Transitions>(world.contexts().state());
+    }
+    GameEntity& user() { return *world.contexts().game().userDataEntity(); }
+
+    World world;
+    LogCapture log;
+    Core::GameCore* core = nullptr;
+    std::unique_ptr<Transitions> transitions;
+};
+
+TEST(GameCoreStartupTest, StoredUserDataIsRestoredInPassOneAndNotWrittenAgain) {
+    // Members in another order than the saved form's.
+    const std::string stored =
+        R"({"Core.UserData.UserDataTotalScoreComponent":7,"Core.UserData.UserDataMoneyComponent":120,)"
+        R"("Core.UserData.UserDataGameLevelCountComponent":5,)"
+        R"("Core.UserData.UserDataCurrentGameLevelComponent":3})";
+    Start run(stored);
+    LevelRecorder level;
+    run.user().AddUserDataCurrentGameLevelListener(&level);
+    EXPECT_TRUE(run.core->startupError().empty());
+    EXPECT_EQ(engine::Application::targetFrameRate(), 60);
+
+    run.world.Pass();
+    EXPECT_EQ(run.transitions->Take(), Heard{"MainMenu"});
+    GameEntity& user = run.user();
+    EXPECT_EQ(user.dataKey().value, "playerData");
+    EXPECT_EQ(user.userDataCurrentGameLevel().value, 3);
+    EXPECT_EQ(user.userDataGameLevelCount().value, 5);
+    EXPECT_EQ(user.userDataMoney().value, 120);
+    EXPECT_EQ(user.userDataTotalScore().value, 7);
+    EXPECT_EQ(user.userDataCurrentScore().value, 0);
+    EXPECT_EQ(user.userDataGameLevelLoop().value, 1);
+    EXPECT_EQ(level.heard, std::vector<int>{3}) << "the listener hears the loaded value";
+    EXPECT_EQ(run.log.messages(LogType::Log), Lines{kLoaded});
+
+    run.world.Passes(2);
+    EXPECT_TRUE(run.transitions->Take().empty());
+    EXPECT_EQ(World::Stored(), stored) << "nothing is written after a successful load";
+    EXPECT_EQ(run.log.messages(LogType::Log), Lines{kLoaded});
+    EXPECT_TRUE(run.log.messages(LogType::Warning).empty());
+}
+
+TEST(GameCoreStartupTest, NothingStoredKeepsTheInitialValuesAndWritesThemInPassTwo) {
+    Start run("");
+
+    run.world.Pass();
+    EXPECT_EQ(run.transitions->Take(), Heard{"MainMenu"});
+    GameEntity& user = run.user();
+    EXPECT_EQ(user.userDataCurrentGameLevel().value, 0);
+    EXPECT_EQ(user.userDataGameLevelCount().value, 0);
+    EXPECT_EQ(user.userDataMoney().value, 0);
+    EXPECT_EQ(user.userDataTotalScore().value, 0);
+    EXPECT_EQ(user.userDataGameLevelLoop().value, 1);
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("playerData")) << "written in the next pass";
+    EXPECT_EQ(run.log.messages(LogType::Log), Lines{kNotFound});
+
+    run.world.Pass();
+    EXPECT_EQ(World::Stored(), kInitialUserData);
+    EXPECT_EQ(run.log.messages(LogType::Log), (Lines{kNotFound, kSaved}));
+
+    run.world.Pass();
+    EXPECT_TRUE(run.transitions->Take().empty());
+    EXPECT_EQ(run.log.messages(LogType::Log), (Lines{kNotFound, kSaved}));
+    EXPECT_TRUE(run.log.messages(LogType::Warning).empty());
+}
+
+TEST(GameCoreStartupTest, UnusableSavedDataIsTreatedAsNothingStored) {
+    const std::string money = R"("Core.UserData.UserDataMoneyComponent")";
+    const std::string level = R"("Core.UserData.UserDataCurrentGameLevelComponent")";
+    struct Case {
+        const char* name;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"not JSON", "{" + money + ":"},
+        {"an array", "[1,2]"},
+        {"a number", "42"},
+        {"a text member", "{" + money + ":\"12\"}"},
+        {"a fractional member", "{" + money + ":1.5}"},
+        {"a member above the 32-bit range", "{" + money + ":2147483648}"},
+        {"a member below the 32-bit range", "{" + money + ":-2147483649}"},
+        {"a null member", "{" + money + ":null}"},
+        {"one bad member beside a good one", "{" + money + ":40," + level + ":true}"},
+        {"a bad member naming no component", "{" + money + ":40,\"Other\":[1]}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start run(c.stored);
+
+        run.world.Pass();
+        EXPECT_EQ(run.transitions->Take(), Heard{"MainMenu"});
+        EXPECT_EQ(run.user().userDataMoney().value, 0) << "the initial values are kept";
+        EXPECT_EQ(run.user().userDataCurrentGameLevel().value, 0);
+        const Lines warnings = run.log.messages(LogType::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("playerData"), std::string::npos) << warnings[0];
+        EXPECT_TRUE(run.log.messages(LogType::Log).empty());
+
+        run.world.Pass();
+        EXPECT_EQ(World::Stored(), kInitialUserData) << "the initial values replace it";
+        EXPECT_EQ(run.log.messages(LogType::Log), Lines{kSaved});
+    }
+}
+
+TEST(GameCoreStartupTest, OnlyTheSavedComponentsAreRestored) {
+    const std::string money = R"("Core.UserData.UserDataMoneyComponent":40)";
+    struct Case {
+        const char* name;
+        std::string stored;
+        int money;
+        const char* warnedMember;  // none: no warning at all
+    };
+    const Case cases[] = {
+        {"the data key", R"({"Core.DataStorage.DataKeyComponent":5,)" + money + "}", 40,
+         "Core.DataStorage.DataKeyComponent"},
+        {"the user-data flag", R"({"Core.UserData.UserDataComponent":0,)" + money + "}", 40,
+         "Core.UserData.UserDataComponent"},
+        {"an unsaved user-data value",
+         "{" + money + R"(,"Core.UserData.UserDataCurrentScoreComponent":9})", 40,
+         "Core.UserData.UserDataCurrentScoreComponent"},
+        {"no component", R"({"Core.UserData.NoSuchComponent":5,)" + money + "}", 40, nullptr},
+        {"a lookup name", R"({"UserDataCurrentScore":9,)" + money + "}", 40, nullptr},
+        {"an empty object", "{}", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start run(c.stored);
+
+        run.world.Pass();
+        EXPECT_EQ(run.transitions->Take(), Heard{"MainMenu"});
+        GameEntity& user = run.user();
+        EXPECT_EQ(user.userDataMoney().value, c.money);
+        EXPECT_EQ(user.dataKey().value, "playerData");
+        EXPECT_TRUE(user.isUserData());
+        EXPECT_EQ(user.userDataCurrentScore().value, 0);
+        EXPECT_EQ(user.userDataGameLevelLoop().value, 1);
+        const Lines warnings = run.log.messages(LogType::Warning);
+        if (c.warnedMember == nullptr) {
+            EXPECT_TRUE(warnings.empty());
+        } else {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_NE(warnings[0].find(c.warnedMember), std::string::npos) << warnings[0];
+        }
+        EXPECT_EQ(run.log.messages(LogType::Log), Lines{kLoaded});
+
+        run.world.Pass();
+        EXPECT_EQ(World::Stored(), c.stored) << "a successful load writes nothing";
+    }
+}
+
+TEST(GameCoreStartupTest, AFailedStartUpIsReportedAndRunsNoPass) {
+    const std::string game = R"("gameConfig":{"asset":"Configs/GameConfig"})";
+    const std::string debug = R"("debugLogConfig":{"asset":"Configs/DebugLogConfig"})";
+    struct Case {
+        const char* name;
+        const char* catalogFields;  // none: no catalog at all
+        const char* message;
+    };
+    const std::string both = game + "," + debug;
+    const Case cases[] = {
+        {"no catalog", nullptr, "No catalogs found at any Resource folder root"},
+        {"no DebugLogConfig", game.c_str(),
+         "Requested config with type   DebugLogConfig   does not exists in any configs catalogs!"},
+        {"no GameConfig", debug.c_str(),
+         "Requested config with type   GameConfig   does not exists in any configs catalogs!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world(World::Assets::Own);
+        world.WriteAsset("Scenes/Main.json", coretest::kMainScene);
+        world.WriteAsset("Configs/GameConfig.json", R"({"type":"GameConfig"})");
+        world.WriteAsset("Configs/DebugLogConfig.json",
+                         R"({"type":"DebugLogConfig","fields":{"saveAndLoadData":true}})");
+        if (c.catalogFields != nullptr) {
+            world.WriteAsset("Configs/GameConfigsCatalog.json",
+                             std::string(R"({"type":"GameConfigsCatalog","fields":{)") +
+                                 c.catalogFields + "}}");
+        }
+        LogCapture log;
+
+        Core::GameCore& core = world.LoadMain();
+        EXPECT_EQ(core.startupError(), c.message);
+        EXPECT_EQ(core.systems(), nullptr);
+        EXPECT_EQ(log.messages(LogType::Error), Lines{c.message});
+
+        world.Passes(3);
+        EXPECT_EQ(world.contexts().game().count(), 0) << "no user-data entity";
+        EXPECT_EQ(world.contexts().state().appStateEntity(), nullptr);
+        EXPECT_FALSE(engine::PlayerPrefs::HasKey("playerData"));
+        EXPECT_EQ(log.messages(LogType::Error), Lines{c.message});
+        EXPECT_TRUE(log.messages(LogType::Exception).empty());
+        EXPECT_TRUE(log.messages(LogType::Log).empty());
+    }
+    // The same folder with both configs starts.
+    World world(World::Assets::Own);
+    world.WriteAsset("Scenes/Main.json", coretest::kMainScene);
+    world.WriteAsset("Configs/GameConfig.json", R"({"type":"GameConfig"})");
+    world.WriteAsset("Configs/DebugLogConfig.json", R"({"type":"DebugLogConfig"})");
+    world.WriteAsset("Configs/GameConfigsCatalog.json",
+                     R"({"type":"GameConfigsCatalog","fields":{)" + both + "}}");
+    Core::GameCore& core = world.LoadMain();
+    EXPECT_TRUE(core.startupError().empty());
+    world.Passes(2);
+    EXPECT_EQ(World::Stored(), kInitialUserData);
+}
+
+}  // namespace
