@@ -64,11 +64,20 @@ void Context::Reset() {
     ResetCreationIndex();
 }
 
+void Context::CheckIndex(int index) const {
+    if (index < 0 || index >= totalComponents_) {
+        throw ComponentIndexOutOfRangeException(index, totalComponents_,
+                                                "context '" + name() + "'");
+    }
+}
+
 std::vector<IComponent*>& Context::GetComponentPool(int index) {
+    CheckIndex(index);
     return pools_[static_cast<std::size_t>(index)];
 }
 
 IComponent* Context::CreateComponent(int index) {
+    CheckIndex(index);
     auto& pool = pools_[static_cast<std::size_t>(index)];
     if (!pool.empty()) {
         IComponent* component = pool.back();

@@ -59,6 +59,7 @@ protected:
 private:
     friend class Entity;
 
+    void CheckIndex(int index) const;
     void OnComponentAdded(Entity& entity, int index, IComponent* component);
     void OnComponentRemoved(Entity& entity, int index, IComponent* previous);
     void OnComponentReplaced(Entity& entity, int index, IComponent* previous,

@@ -48,14 +48,20 @@ void Entity::ReturnToPool(int index, IComponent* component) const {
 
 void Entity::AddComponent(int index, IComponent* component) {
     CheckIndex(index, "AddComponent");
+    if (component == nullptr) {
+        throw EntityException("Cannot add an empty component '" + ComponentName(index) + "' to " +
+                                  contextInfo().name + " " + ToString() + "!",
+                              "Take the component from CreateComponent(index).");
+    }
     if (!enabled_) {
         ReturnToPool(index, component);
         throw EntityIsNotEnabledException("Cannot add component '" + ComponentName(index) +
                                           "' to " + contextInfo().name + " " + ToString() + "!");
     }
-    if (components_[static_cast<std::size_t>(index)] != nullptr) {
-        // The object came from this index's pool (or is a shared flag); keep it there.
-        ReturnToPool(index, component);
+    if (IComponent* present = components_[static_cast<std::size_t>(index)]; present != nullptr) {
+        // The object came from this index's pool (or is a shared flag); keep it
+        // there, unless it is the live object itself.
+        if (component != present) ReturnToPool(index, component);
         throw EntityAlreadyHasComponentException(
             index,
             "Cannot add component '" + ComponentName(index) + "' to " + contextInfo().name + " " +
@@ -182,12 +188,20 @@ void Entity::Release(const void* owner) {
 }
 
 void Entity::Destroy() {
-    if (!enabled_) {
+    // A destroy handler that destroys the entity again would otherwise recurse.
+    if (!enabled_ || destroying_) {
         throw EntityIsNotEnabledException("Cannot destroy " + contextInfo().name + " " +
                                           ToString() + "!");
     }
-    onDestroyEntity_.Raise(*this);
+    destroying_ = true;
+    try {
+        onDestroyEntity_.Raise(*this);
+    } catch (...) {
+        destroying_ = false;
+        throw;
+    }
     context_->OnEntityDestroyed(*this);
+    destroying_ = false;
 }
 
 void Entity::InternalDestroy() {

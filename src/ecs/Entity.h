@@ -89,6 +89,7 @@ private:
     int slot_ = -1;
     int componentCount_ = 0;
     bool enabled_ = false;
+    bool destroying_ = false;
 };
 
 template <class T>

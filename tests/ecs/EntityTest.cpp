@@ -271,3 +271,33 @@ TEST(SignalTest, DisconnectFreesTheHandlerAlsoAfterAHandlerThrew) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EntityMisuseTest, DestroyFromItsOwnDestroyHandlerIsRefusedNotRecursive) {
+    ecstest::TestContext context;
+    auto* e = context.CreateEntity();
+    int raised = 0;
+    e->OnDestroyEntity().Connect([&](ecs::Entity& self) {
+        ++raised;
+        EXPECT_THROW(self.Destroy(), ecs::EntityIsNotEnabledException);
+    });
+    e->Destroy();
+    EXPECT_EQ(raised, 1);
+    EXPECT_FALSE(e->isEnabled());
+}
+
+TEST(EntityMisuseTest, AddingTheLiveObjectAgainNeverPoolsIt) {
+    ecstest::TestContext context;
+    auto* e = context.CreateEntity();
+    ecs::IComponent* live = e->CreateComponent(0);
+    e->AddComponent(0, live);
+    EXPECT_THROW(e->AddComponent(0, live), ecs::EntityAlreadyHasComponentException);
+    EXPECT_TRUE(context.GetComponentPool(0).empty());
+    EXPECT_THROW(e->AddComponent(1, nullptr), ecs::EntityException);
+    EXPECT_FALSE(e->HasComponent(1));
+    EXPECT_THROW(context.GetComponentPool(context.totalComponents()),
+                 ecs::ComponentIndexOutOfRangeException);
+}
+
+}  // namespace
