@@ -814,7 +814,10 @@ def context_source(ctx):
         w("    }")
         w("}")
         w()
-        w("void %s::Remove%s() { %sEntity()->Destroy(); }" % (C, c.lookup, c.stem))
+        w("void %s::Remove%s() {" % (C, c.lookup))
+        w("    // Nothing to remove when there is no holder.")
+        w("    if (%s* entity = %sEntity()) entity->Destroy();" % (ctx.entity, c.stem))
+        w("}")
     return w.text()
 
 

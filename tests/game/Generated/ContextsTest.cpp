@@ -153,6 +153,8 @@ TEST(UniqueAccessorsTest, SettingAUniqueDataComponentTwiceNamesItAndHints) {
     EXPECT_EQ(contexts.ui().uIRootSchemaEntity(), holder);
     contexts.ui().RemoveUIRootSchema();
     EXPECT_FALSE(contexts.ui().hasUIRootSchema());
+    EXPECT_NO_THROW(contexts.ui().RemoveUIRootSchema()) << "no holder: nothing to remove";
+    EXPECT_THROW(contexts.ui().uIRootSchema(), ecs::EntityException);
 }
 
 }  // namespace

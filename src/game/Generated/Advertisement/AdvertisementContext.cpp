@@ -89,4 +89,7 @@ void AdvertisementContext::ReplaceService(const std::shared_ptr<::Core::Advertis
     }
 }
 
-void AdvertisementContext::RemoveService() { serviceEntity()->Destroy(); }
+void AdvertisementContext::RemoveService() {
+    // Nothing to remove when there is no holder.
+    if (AdvertisementEntity* entity = serviceEntity()) entity->Destroy();
+}

@@ -47,7 +47,10 @@ void AnalyticContext::ReplaceAppMetricaService(const std::shared_ptr<::Core::Ana
     }
 }
 
-void AnalyticContext::RemoveAppMetricaService() { appMetricaServiceEntity()->Destroy(); }
+void AnalyticContext::RemoveAppMetricaService() {
+    // Nothing to remove when there is no holder.
+    if (AnalyticEntity* entity = appMetricaServiceEntity()) entity->Destroy();
+}
 
 AnalyticEntity* AnalyticContext::facebookServiceEntity() { return GetGroup(AnalyticMatcher::FacebookService()).GetSingleEntity(); }
 
@@ -81,7 +84,10 @@ void AnalyticContext::ReplaceFacebookService(const std::shared_ptr<::Core::Analy
     }
 }
 
-void AnalyticContext::RemoveFacebookService() { facebookServiceEntity()->Destroy(); }
+void AnalyticContext::RemoveFacebookService() {
+    // Nothing to remove when there is no holder.
+    if (AnalyticEntity* entity = facebookServiceEntity()) entity->Destroy();
+}
 
 AnalyticEntity* AnalyticContext::firebaseServiceEntity() { return GetGroup(AnalyticMatcher::FirebaseService()).GetSingleEntity(); }
 
@@ -115,7 +121,10 @@ void AnalyticContext::ReplaceFirebaseService(const std::shared_ptr<::Core::Analy
     }
 }
 
-void AnalyticContext::RemoveFirebaseService() { firebaseServiceEntity()->Destroy(); }
+void AnalyticContext::RemoveFirebaseService() {
+    // Nothing to remove when there is no holder.
+    if (AnalyticEntity* entity = firebaseServiceEntity()) entity->Destroy();
+}
 
 AnalyticEntity* AnalyticContext::trellikServiceEntity() { return GetGroup(AnalyticMatcher::TrellikService()).GetSingleEntity(); }
 
@@ -149,4 +158,7 @@ void AnalyticContext::ReplaceTrellikService(const std::shared_ptr<::Core::Analyt
     }
 }
 
-void AnalyticContext::RemoveTrellikService() { trellikServiceEntity()->Destroy(); }
+void AnalyticContext::RemoveTrellikService() {
+    // Nothing to remove when there is no holder.
+    if (AnalyticEntity* entity = trellikServiceEntity()) entity->Destroy();
+}

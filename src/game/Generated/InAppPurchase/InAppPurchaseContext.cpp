@@ -47,4 +47,7 @@ void InAppPurchaseContext::ReplaceService(const std::shared_ptr<::Core::InAppPur
     }
 }
 
-void InAppPurchaseContext::RemoveService() { serviceEntity()->Destroy(); }
+void InAppPurchaseContext::RemoveService() {
+    // Nothing to remove when there is no holder.
+    if (InAppPurchaseEntity* entity = serviceEntity()) entity->Destroy();
+}

@@ -47,4 +47,7 @@ void UiContext::ReplaceUIRootSchema(const engine::Ref<::Core::UI::UIRootSchema>&
     }
 }
 
-void UiContext::RemoveUIRootSchema() { uIRootSchemaEntity()->Destroy(); }
+void UiContext::RemoveUIRootSchema() {
+    // Nothing to remove when there is no holder.
+    if (UiEntity* entity = uIRootSchemaEntity()) entity->Destroy();
+}
