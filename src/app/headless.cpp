@@ -75,7 +75,7 @@ void Usage() {
 bool ParseInt(const char* text, int& out) {
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < -2147483647L || value > 2147483647L) return false;
+    if (end == text || *end != '\0' || value < -2147483648L || value > 2147483647L) return false;
     out = static_cast<int>(value);
     return true;
 }

@@ -54,9 +54,10 @@ engine::Quaternion GameTools::LookAtTarget(const engine::Vector3& sourcePosition
     return engine::Quaternion::LookRotation(forward);
 }
 
-int GameTools::GetLayerIndexFromLayerMask(std::int32_t layerMask) {
-    if (layerMask <= 0) return 0;
-    const float f = std::log2(static_cast<float>(layerMask));
+int GameTools::GetLayerIndexFromLayerMask(engine::LayerMask layerMask) {
+    const std::int32_t m = layerMask.value;
+    if (m <= 0) return 0;
+    const float f = std::log2(static_cast<float>(m));
     return static_cast<int>(f);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Bounds.h"
+#include "engine/LayerMask.h"
 #include "Game/TrapType.h"
 #include "engine/Math.h"
 
@@ -41,7 +42,7 @@ public:
     // Faces horizontally from the target towards the source.
     static engine::Quaternion LookAtTarget(const engine::Vector3& sourcePosition,
                                            const engine::Vector3& targetPosition);
-    static int GetLayerIndexFromLayerMask(std::int32_t layerMask);
+    static int GetLayerIndexFromLayerMask(engine::LayerMask layerMask);
 
     // The declared values of an enumeration; specialise it for each enumeration
     // these bounds are asked of (C++ cannot list them by itself).

@@ -32,9 +32,8 @@ inline const std::string kInitialUserData =
     R"("Core.UserData.UserDataTotalScoreComponent":0})";
 
 // The main scene as the content has it, for folders a test writes.
-inline const char* const kMainScene =
-    R"({"type":"Prefab","objects":[{"id":1,"name":"GameCore",)"
-    R"("components":[{"id":2,"type":"Core.GameCore"}]}]})";
+inline const char* const kMainScene = R"({"type":"Prefab","objects":[{"id":1,"name":"GameCore",)"
+                                      R"("components":[{"id":2,"type":"Core.GameCore"}]}]})";
 
 inline void ResetCoreStatics() {
     Contexts::sharedInstance(nullptr);
@@ -70,14 +69,25 @@ public:
     void WriteAsset(const std::string& relative, const std::string& text) const {
         dir_.Write("assets/" + relative, text);
     }
+    // The game's own content, to change a piece of it.
+    void CopyGameAssets() const {
+        std::filesystem::copy(TA_TEST_ASSETS, dir_.path() / "assets",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+    }
+    std::string ReadAsset(const std::string& relative) const {
+        return dir_.Read("assets/" + relative);
+    }
 
     // The GameCore starts up while the scene is built, before pass 1.
     Core::GameCore& LoadMain() {
         auto scene = engine::Resources::Load<engine::Prefab>("Scenes/Main");
-        if (!scene) throw std::runtime_error("no Scenes/Main under the resource root");
+        if (!scene)
+            throw std::runtime_error("no Scenes/Main under the resource root");
         engine_->scene().Load(*scene);
         auto* core = engine_->scene().FindObjectOfType<Core::GameCore>();
-        if (core == nullptr) throw std::runtime_error("Scenes/Main has no Core.GameCore");
+        if (core == nullptr)
+            throw std::runtime_error("Scenes/Main has no Core.GameCore");
         return *core;
     }
 
@@ -86,7 +96,9 @@ public:
     void Passes(int count) { engine_->RunFrames(count); }
 
     static std::string Stored() { return engine::PlayerPrefs::GetString("playerData", ""); }
-    static void Store(const std::string& text) { engine::PlayerPrefs::SetString("playerData", text); }
+    static void Store(const std::string& text) {
+        engine::PlayerPrefs::SetString("playerData", text);
+    }
 
 private:
     enginetest::TempDir dir_;  // outlives the engine
@@ -129,7 +141,8 @@ public:
 
 private:
     void Note(const std::string& name) {
-        if (onHeard) onHeard(name);
+        if (onHeard)
+            onHeard(name);
         heard_.push_back(name);
     }
 

@@ -2,13 +2,16 @@
 // data that cannot be used, and start-ups that fail.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "game/Core/CoreTestSupport.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "engine/Json.h"
+#include "game/Core/CoreTestSupport.h"
 
 namespace {
 
@@ -35,7 +38,8 @@ struct LevelRecorder : IUserDataCurrentGameLevelListener {
 // empty).
 struct Start {
     explicit Start(const std::string& stored) {
-        if (!stored.empty()) World::Store(stored);
+        if (!stored.empty())
+            World::Store(stored);
         core = &world.LoadMain();
         transitions = std::make_unique<Transitions>(world.contexts().state());
     }
@@ -187,34 +191,41 @@ TEST(GameCoreStartupTest, OnlyTheSavedComponentsAreRestored) {
     }
 }
 
+// The game's content with one member of the catalog's fields made empty, or without the
+// catalog when `emptied` is none.
+void CopyContentWithout(const World& world, const char* emptied) {
+    world.CopyGameAssets();
+    const std::string catalog = "Configs/GameConfigsCatalog.json";
+    if (emptied == nullptr) {
+        std::filesystem::remove(world.dir().path() / "assets" / catalog);
+        return;
+    }
+    std::optional<engine::Json> json = engine::Json::Parse(world.ReadAsset(catalog));
+    ASSERT_TRUE(json && json->Find("fields") != nullptr);
+    for (auto& [name, value] : json->members()) {
+        if (name == "fields")
+            value.Set(emptied, nullptr);
+    }
+    world.WriteAsset(catalog, json->Dump(2));
+}
+
 TEST(GameCoreStartupTest, AFailedStartUpIsReportedAndRunsNoPass) {
-    const std::string game = R"("gameConfig":{"asset":"Configs/GameConfig"})";
-    const std::string debug = R"("debugLogConfig":{"asset":"Configs/DebugLogConfig"})";
     struct Case {
         const char* name;
-        const char* catalogFields;  // none: no catalog at all
+        const char* emptied;  // none: no catalog at all
         const char* message;
     };
-    const std::string both = game + "," + debug;
     const Case cases[] = {
         {"no catalog", nullptr, "No catalogs found at any Resource folder root"},
-        {"no DebugLogConfig", game.c_str(),
+        {"no DebugLogConfig", "debugLogConfig",
          "Requested config with type   DebugLogConfig   does not exists in any configs catalogs!"},
-        {"no GameConfig", debug.c_str(),
+        {"no GameConfig", "gameConfig",
          "Requested config with type   GameConfig   does not exists in any configs catalogs!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World world(World::Assets::Own);
-        world.WriteAsset("Scenes/Main.json", coretest::kMainScene);
-        world.WriteAsset("Configs/GameConfig.json", R"({"type":"GameConfig"})");
-        world.WriteAsset("Configs/DebugLogConfig.json",
-                         R"({"type":"DebugLogConfig","fields":{"saveAndLoadData":true}})");
-        if (c.catalogFields != nullptr) {
-            world.WriteAsset("Configs/GameConfigsCatalog.json",
-                             std::string(R"({"type":"GameConfigsCatalog","fields":{)") +
-                                 c.catalogFields + "}}");
-        }
+        CopyContentWithout(world, c.emptied);
         LogCapture log;
 
         Core::GameCore& core = world.LoadMain();
@@ -230,17 +241,6 @@ TEST(GameCoreStartupTest, AFailedStartUpIsReportedAndRunsNoPass) {
         EXPECT_TRUE(log.messages(LogType::Exception).empty());
         EXPECT_TRUE(log.messages(LogType::Log).empty());
     }
-    // The same folder with both configs starts.
-    World world(World::Assets::Own);
-    world.WriteAsset("Scenes/Main.json", coretest::kMainScene);
-    world.WriteAsset("Configs/GameConfig.json", R"({"type":"GameConfig"})");
-    world.WriteAsset("Configs/DebugLogConfig.json", R"({"type":"DebugLogConfig"})");
-    world.WriteAsset("Configs/GameConfigsCatalog.json",
-                     R"({"type":"GameConfigsCatalog","fields":{)" + both + "}}");
-    Core::GameCore& core = world.LoadMain();
-    EXPECT_TRUE(core.startupError().empty());
-    world.Passes(2);
-    EXPECT_EQ(World::Stored(), kInitialUserData);
 }
 
 }  // namespace

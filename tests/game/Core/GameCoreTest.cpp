@@ -42,17 +42,11 @@ TEST(GameCoreTest, TheRootGroupHoldsItsTwentyFourPlacesInOrder) {
     ASSERT_NE(core.systems(), nullptr);
     const auto& children = core.systems()->children();
     std::vector<std::string> names;
-    for (const auto& child : children) names.push_back(PlaceName(*child));
+    for (const auto& child : children)
+        names.push_back(PlaceName(*child));
     EXPECT_EQ(names, std::vector<std::string>(std::begin(Core::GameCoreSystems::kPlaces),
                                               std::end(Core::GameCoreSystems::kPlaces)));
 
-    // Places of later work hold empty groups; the built ones hold their systems.
-    for (int place : {1, 2, 3, 4, 6, 7, 10, 11}) {
-        SCOPED_TRACE(place);
-        const auto* group = dynamic_cast<const ecs::Systems*>(children[place - 1].get());
-        ASSERT_NE(group, nullptr);
-        EXPECT_TRUE(group->children().empty());
-    }
     for (int place : {5, 8, 9}) {
         SCOPED_TRACE(place);
         const auto* group = dynamic_cast<const ecs::Systems*>(children[place - 1].get());

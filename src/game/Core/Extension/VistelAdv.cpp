@@ -23,10 +23,18 @@ TEntity& As(ecs::Entity& entity, const char* view, const engine::GameObject& obj
 
 }  // namespace
 
+VistelAdv::~VistelAdv() {
+    // Entities outlive scene objects (their context keeps them), so this one is still there.
+    if (_boundEntity != nullptr) {
+        _boundEntity->OnDestroyEntity().Disconnect(_destroyHandler);
+    }
+}
+
 void VistelAdv::Init(ecs::Entity& iEntity) {
     EntityLink* link = gameObject().GetComponent<EntityLink>();
     if (link == nullptr) link = &gameObject().AddComponent<EntityLink>();
     link->Link(iEntity);
+    _boundEntity = &iEntity;
     _destroyHandler =
         iEntity.OnDestroyEntity().Connect([this](ecs::Entity& e) { OnDestroyEntity(e); });
 }
@@ -34,6 +42,7 @@ void VistelAdv::Init(ecs::Entity& iEntity) {
 void VistelAdv::OnDestroyEntity(ecs::Entity& iEntity) {
     iEntity.OnDestroyEntity().Disconnect(_destroyHandler);
     _destroyHandler = 0;
+    _boundEntity = nullptr;
     if (EntityLink* link = gameObject().GetComponent<EntityLink>()) link->Unlink();
     engine::Object::Destroy(gameObject());
 }

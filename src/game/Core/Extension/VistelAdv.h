@@ -23,12 +23,16 @@ public:
 // disappears with it.
 class VistelAdv : public engine::Behaviour, public IViewObject {
 public:
+    // A view freed before its entity must not stay subscribed to it.
+    ~VistelAdv() override;
+
     bool isPoolObject = false;
 
     void Init(ecs::Entity& iEntity) override;
     void OnDestroyEntity(ecs::Entity& iEntity) override;
 
 private:
+    ecs::Entity* _boundEntity = nullptr;
     ecs::Signal<ecs::Entity&>::Id _destroyHandler = 0;
 };
 

@@ -83,8 +83,10 @@ protected:
             .Field("special", &NoConfigsCatalog::special)
             .Field("anyConfig", &NoConfigsCatalog::anyConfig)
             .Field("count", &NoConfigsCatalog::count);
-        for (const auto& [name, type] : {std::pair{"A1", "AlphaConfig"}, {"A2", "AlphaConfig"},
-                                         {"B1", "BetaConfig"}, {"B2", "BetaConfig"},
+        for (const auto& [name, type] : {std::pair{"A1", "AlphaConfig"},
+                                         {"A2", "AlphaConfig"},
+                                         {"B1", "BetaConfig"},
+                                         {"B2", "BetaConfig"},
                                          {"S1", "SpecialAlphaConfig"}}) {
             world->WriteAsset(std::string("Configs/") + name + ".json",
                               std::string(R"({"type":"Tests.Configs.)") + type + "\"}");
@@ -96,10 +98,11 @@ protected:
                  std::initializer_list<std::pair<std::string, std::string>> fields) {
         std::string members;
         for (const auto& [field, value] : fields) {
-            if (!members.empty()) members += ",";
+            if (!members.empty())
+                members += ",";
             const bool raw = value == "null" || std::isdigit(static_cast<unsigned char>(value[0]));
-            members += "\"" + field + "\":" +
-                       (raw ? value : R"({"asset":"Configs/)" + value + "\"}");
+            members +=
+                "\"" + field + "\":" + (raw ? value : R"({"asset":"Configs/)" + value + "\"}");
         }
         world->WriteAsset("Catalogs/" + name + ".json",
                           R"({"type":"Tests.Configs.)" + type + R"(","fields":{)" + members + "}}");
@@ -187,8 +190,7 @@ TEST_F(ConfigsCatalogsTest, OneCatalogOfEachTypeIsSelectedUnlessOneAlreadyIs) {
         ConfigsCatalogsManager::LoadCatalogs();
         EXPECT_EQ(first->selected, c.firstAfter);
         EXPECT_EQ(second->selected, c.secondAfter);
-        EXPECT_EQ(&ConfigsCatalogsManager::GetConfig<AlphaConfig>(),
-                  Asset<AlphaConfig>(c.alpha));
+        EXPECT_EQ(&ConfigsCatalogsManager::GetConfig<AlphaConfig>(), Asset<AlphaConfig>(c.alpha));
         EXPECT_EQ(Missing<BetaConfig>().empty(), c.betaFound);
         EXPECT_EQ(ConfigsCatalogsManager::GetCatalog<TestCatalog>(), first) << "selected or not";
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Core/UserData/UserDataSystems.h"
+#include "engine/Debug.h"
 #include "game/Core/CoreTestSupport.h"
 
 namespace {
@@ -38,7 +39,8 @@ struct LevelRecorder : IUserDataCurrentGameLevelListener {
 // The game after start-up: the main menu is up and the first save is written.
 struct Game {
     explicit Game(const std::string& stored = "") {
-        if (!stored.empty()) World::Store(stored);
+        if (!stored.empty())
+            World::Store(stored);
         world.LoadMain();
         transitions = std::make_unique<Transitions>(world.contexts().state());
         world.Passes(2);
@@ -124,6 +126,7 @@ TEST(UserDataTest, DefeatAndRestartUpdateThePlayTimeWithoutSaving) {
         game.transitions->Take();
         LevelRecorder level;
         game.user().AddUserDataCurrentGameLevelListener(&level);
+        engine::LogCapture log;  // a save would log its debug line
 
         game.Raise(c.transition, 13.2);
         EXPECT_EQ(game.transitions->Take(), c.heard);
@@ -132,7 +135,7 @@ TEST(UserDataTest, DefeatAndRestartUpdateThePlayTimeWithoutSaving) {
         EXPECT_EQ(level.heard, c.levelHeard);
 
         game.world.Passes(2);
-        EXPECT_EQ(World::Stored(), Saved(0, 1));
+        EXPECT_TRUE(log.messages().empty()) << "nothing saved";
     }
 }
 

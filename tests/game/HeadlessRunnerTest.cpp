@@ -1,0 +1,78 @@
+// The headless runner as a user starts it: over the game's content, and over content that
+// cannot start.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/EngineTestSupport.h"
+#include "game/Core/CoreTestSupport.h"
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string output;  // standard output and error together
+};
+
+Outcome RunHeadless(const std::string& arguments) {
+    Outcome outcome;
+    const std::string command = std::string("'") + TA_TEST_HEADLESS + "' " + arguments + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return outcome;
+    std::array<char, 4096> buffer{};
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
+        outcome.output.append(buffer.data(), n);
+    }
+    const int status = ::pclose(pipe);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+bool Contains(const std::string& text, const std::string& piece) {
+    return text.find(piece) != std::string::npos;
+}
+
+class HeadlessRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(TA_TEST_HEADLESS)) {
+            GTEST_SKIP() << "the headless runner has not been built";
+        }
+    }
+    enginetest::TempDir dir;
+};
+
+TEST_F(HeadlessRunnerTest, TheGameStartsToTheMainMenuAndSavesTheInitialData) {
+    const Outcome run =
+        RunHeadless("--frames 3 --data-dir '" + (dir.path() / "data").string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Contains(run.output, "[frame 1] state MainMenu\n")) << run.output;
+    EXPECT_TRUE(
+        Contains(run.output, "<color=#FFFFFF>LoadDataSystem файл с данными не найден</color>\n"))
+        << run.output;
+    EXPECT_TRUE(Contains(run.output, "<color=#FFFFFF>Данные: playerData сохранены</color>\n"))
+        << run.output;
+    EXPECT_TRUE(Contains(dir.Read("data/prefs.json"), "UserDataMoneyComponent"));
+}
+
+TEST_F(HeadlessRunnerTest, AFailedStartUpEndsWithAnErrorStatus) {
+    dir.Write("assets/Scenes/Main.json", coretest::kMainScene);
+    const Outcome run = RunHeadless("--frames 3 --assets '" + (dir.path() / "assets").string() +
+                                    "' --data-dir '" + (dir.path() / "data").string() + "'");
+    EXPECT_NE(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Contains(run.output, "Error: No catalogs found at any Resource folder root\n"))
+        << run.output;
+    EXPECT_TRUE(
+        Contains(run.output, "start-up failed: No catalogs found at any Resource folder root"))
+        << run.output;
+    EXPECT_FALSE(Contains(run.output, "state MainMenu"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "data" / "prefs.json"));
+}
+
+}  // namespace
