@@ -7,6 +7,7 @@
 #include "engine/Debug.h"
 #include "engine/EngineError.h"
 #include "engine/Random.h"
+#include "engine/Screen.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -28,6 +29,7 @@ void Engine::ResetStatics(const EngineOptions& options) {
     Application::focused_ = true;
     Random::SetSource({});
     Random::InitState(options.seed);
+    Screen::Reset(options.screenWidth, options.screenHeight);
 }
 
 std::filesystem::path Engine::ResolveDataDirectory(const std::filesystem::path& configured) {
@@ -49,9 +51,15 @@ std::filesystem::path Engine::ResolveDataDirectory(const std::filesystem::path& 
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     RequirePositiveDelta(options_.frameDelta);
+    if (options_.screenWidth <= 0 || options_.screenHeight <= 0) {
+        throw EngineError("Engine: the screen size must be positive, not " +
+                          std::to_string(options_.screenWidth) + " x " +
+                          std::to_string(options_.screenHeight));
+    }
     types_ = std::make_unique<TypeRegistry>();
     assets_ = std::make_unique<AssetStore>(options_.resourceRoot, *types_);
     prefs_ = std::make_unique<PrefsStore>(ResolveDataDirectory(options_.dataDirectory));
+    input_ = std::make_unique<InputDriver>();
     scene_ = std::make_unique<Scene>(*this);
     ResetStatics(options_);
     previous_ = current_;
@@ -96,6 +104,7 @@ void Engine::RunFrame() {
         }
     }
     scene_->RunPendingStarts();
+    input_->Step(*scene_);
     scene_->RunUpdates();
     scene_->RunRoutines();
     scene_->FreeDestroyed();

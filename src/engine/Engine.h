@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/InputDriver.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -21,6 +22,9 @@ struct EngineOptions {
     int seed = 0;
     // The headless clock's fixed step in seconds; must be positive.
     double frameDelta = 1.0 / 60.0;
+    // The headless screen in pixels (portrait phone); both must be positive.
+    int screenWidth = 1080;
+    int screenHeight = 1920;
 };
 
 // The running engine: scene, types, resources, preferences and the frame loop. Constructing
@@ -31,7 +35,7 @@ struct EngineOptions {
 //   1. focus and pause callbacks queued since the last frame, in call order
 //   2. pending Starts
 //   3. (physics steps, later)
-//   4. (input, later)
+//   4. input: canvases laid out, queued input applied (see InputDriver), pointer events sent
 //   5. Updates in creation order
 //   6. timed routines whose wait is over, in start order
 //   7. destroyed objects are freed
@@ -57,6 +61,8 @@ public:
     TypeRegistry& types() { return *types_; }
     AssetStore& assets() { return *assets_; }
     PrefsStore& prefs() { return *prefs_; }
+    // Where input comes from (tests, the headless runner, the desktop backend).
+    InputDriver& input() { return *input_; }
 
     void RunFrame();
     void RunFrames(int count);
@@ -92,6 +98,7 @@ private:
     std::unique_ptr<TypeRegistry> types_;
     std::unique_ptr<AssetStore> assets_;
     std::unique_ptr<PrefsStore> prefs_;
+    std::unique_ptr<InputDriver> input_;
     std::unique_ptr<Scene> scene_;
     std::deque<AppEvent> appEvents_;
     Engine* previous_ = nullptr;

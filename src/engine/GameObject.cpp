@@ -2,6 +2,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/EngineError.h"
+#include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 
@@ -42,9 +43,10 @@ bool Component::CompareTag(const std::string& tag) const {
 
 // ---- GameObject -----------------------------------------------------------------------------
 
-GameObject::GameObject(Key, Scene& scene, std::string name)
+GameObject::GameObject(Key, Scene& scene, std::string name, bool withRectTransform)
     : Object(std::move(name)), scene_(&scene) {
-    auto transform = std::make_shared<Transform>();
+    std::shared_ptr<Transform> transform =
+        withRectTransform ? std::make_shared<RectTransform>() : std::make_shared<Transform>();
     transform->gameObject_ = this;
     transform_ = transform.get();
     components_.push_back(std::move(transform));

@@ -23,8 +23,9 @@ class GameObject final : public Object {
     };
 
 public:
-    // Made by Scene::CreateGameObject only; the key keeps the constructor out of reach.
-    GameObject(Key, Scene& scene, std::string name);
+    // Made by Scene::CreateGameObject / CreateUIObject only; the key keeps the constructor out
+    // of reach. The one transform is a RectTransform when withRectTransform.
+    GameObject(Key, Scene& scene, std::string name, bool withRectTransform = false);
     ~GameObject() override;
 
     const std::string& tag() const { return tag_; }
@@ -39,6 +40,7 @@ public:
     bool activeInHierarchy() const;
     void SetActive(bool value);
 
+    // A RectTransform for user-interface objects.
     Transform& transform() const { return *transform_; }
     Scene& scene() const { return *scene_; }
 

@@ -90,9 +90,10 @@ private:
         TemplateObject object;
         object.name = name->GetString();
         const std::string where = "object '" + object.name + "'";
-        CheckMembers(
-            node, {"id", "name", "tag", "layer", "active", "transform", "components", "children"},
-            where);
+        CheckMembers(node,
+                     {"id", "name", "tag", "layer", "active", "transform", "rectTransform",
+                      "components", "children"},
+                     where);
         object.id = ParseId(node, where);
         object.tag = Optional<std::string>(node, "tag", object.tag, object.name);
         object.layer = Optional<int>(node, "layer", object.layer, object.name);
@@ -109,6 +110,32 @@ private:
             object.position = Optional<Vector3>(*transform, "position", object.position, prefix);
             object.rotation = Optional<Quaternion>(*transform, "rotation", object.rotation, prefix);
             object.scale = Optional<Vector3>(*transform, "scale", object.scale, prefix);
+        }
+
+        if (const Json* rect = node.Find("rectTransform")) {
+            const std::string at = where + " rectTransform";
+            if (node.Find("transform") != nullptr) {
+                Fail(where + ": give either \"transform\" or \"rectTransform\", not both");
+            }
+            if (!rect->isObject()) {
+                Fail(at + " must be an object");
+            }
+            CheckMembers(*rect,
+                         {"id", "anchorMin", "anchorMax", "pivot", "sizeDelta", "anchoredPosition",
+                          "rotation", "scale"},
+                         at);
+            object.transformId = ParseId(*rect, at);
+            const std::string prefix = object.name + ".rectTransform";
+            TemplateRect layout;
+            layout.anchorMin = Optional<Vector2>(*rect, "anchorMin", layout.anchorMin, prefix);
+            layout.anchorMax = Optional<Vector2>(*rect, "anchorMax", layout.anchorMax, prefix);
+            layout.pivot = Optional<Vector2>(*rect, "pivot", layout.pivot, prefix);
+            layout.sizeDelta = Optional<Vector2>(*rect, "sizeDelta", layout.sizeDelta, prefix);
+            layout.anchoredPosition =
+                Optional<Vector2>(*rect, "anchoredPosition", layout.anchoredPosition, prefix);
+            object.rotation = Optional<Quaternion>(*rect, "rotation", object.rotation, prefix);
+            object.scale = Optional<Vector3>(*rect, "scale", object.scale, prefix);
+            object.rect = layout;
         }
 
         if (const Json* components = node.Find("components")) {

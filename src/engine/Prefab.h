@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,15 @@ struct TemplateComponent {
     Json fields;  // an object, or null for none
 };
 
+// The layout of an object whose transform is a RectTransform.
+struct TemplateRect {
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 sizeDelta{100.0f, 100.0f};
+    Vector2 anchoredPosition{};
+};
+
 struct TemplateObject {
     std::int64_t id = 0;
     std::int64_t transformId = 0;
@@ -32,6 +42,7 @@ struct TemplateObject {
     Vector3 position{};
     Quaternion rotation = Quaternion::identity();
     Vector3 scale = Vector3::one();
+    std::optional<TemplateRect> rect;  // set for "rectTransform"
     std::vector<TemplateComponent> components;
     std::vector<TemplateObject> children;
 };

@@ -8,6 +8,7 @@
 #include "engine/EngineError.h"
 #include "engine/GameObject.h"
 #include "engine/Prefab.h"
+#include "engine/RectTransform.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
@@ -62,13 +63,24 @@ void Scene::BuildScope::Finish() {
 // ---- objects --------------------------------------------------------------------------------
 
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
+    return Create(std::move(name), parent, false);
+}
+
+GameObject& Scene::CreateUIObject(std::string name, Transform* parent) {
+    GameObject& object = Create(std::move(name), parent, true);
+    static_cast<RectTransform&>(object.transform()).anchoredPosition(Vector2::zero());
+    return object;
+}
+
+GameObject& Scene::Create(std::string name, Transform* parent, bool withRectTransform) {
     if (parent != nullptr && &parent->gameObject().scene() != this) {
         throw EngineError("CreateGameObject: the parent is in another scene");
     }
     if (parent != nullptr && parent->isDestroyed()) {
         throw EngineError("CreateGameObject: the parent of '" + name + "' has been destroyed");
     }
-    auto object = std::make_shared<GameObject>(GameObject::Key{}, *this, std::move(name));
+    auto object =
+        std::make_shared<GameObject>(GameObject::Key{}, *this, std::move(name), withRectTransform);
     Register(object);
     if (parent != nullptr) {
         object->transform().SetParent(parent, false);
@@ -284,13 +296,22 @@ void Scene::DiscardCreatedSince(std::size_t first) {
 GameObject& Scene::BuildNode(const TemplateObject& node, Transform* parent,
                              std::unordered_map<std::int64_t, Object*>& ids,
                              std::vector<std::pair<Component*, const TemplateComponent*>>& work) {
-    GameObject& object = CreateGameObject(node.name, parent);
+    GameObject& object = Create(node.name, parent, node.rect.has_value());
     object.tag_ = node.tag;
     object.layer_ = node.layer;
     Transform& transform = object.transform();
     transform.localPosition_ = node.position;
     transform.localRotation_ = node.rotation;
     transform.localScale_ = node.scale;
+    if (node.rect) {
+        // The parent's rectangle is final here: parents are built before their children.
+        auto& rect = static_cast<RectTransform&>(transform);
+        rect.anchorMin_ = node.rect->anchorMin;
+        rect.anchorMax_ = node.rect->anchorMax;
+        rect.pivot_ = node.rect->pivot;
+        rect.sizeDelta_ = node.rect->sizeDelta;
+        rect.anchoredPosition(node.rect->anchoredPosition);
+    }
     if (node.id != 0) {
         ids[node.id] = &object;
     }
@@ -387,7 +408,8 @@ void Scene::Load(const Prefab& sceneTemplate, LoadMode mode) {
 
 GameObject& Scene::CopyNode(const GameObject& original, Transform* parent, RemapTable& remap,
                             std::vector<std::pair<const Component*, Component*>>& work) {
-    GameObject& copy = CreateGameObject(original.name(), parent);
+    const auto* fromRect = dynamic_cast<const RectTransform*>(&original.transform());
+    GameObject& copy = Create(original.name(), parent, fromRect != nullptr);
     copy.tag_ = original.tag_;
     copy.layer_ = original.layer_;
     const Transform& from = original.transform();
@@ -395,6 +417,15 @@ GameObject& Scene::CopyNode(const GameObject& original, Transform* parent, Remap
     to.localPosition_ = from.localPosition_;
     to.localRotation_ = from.localRotation_;
     to.localScale_ = from.localScale_;
+    if (fromRect != nullptr) {
+        // The copy keeps its place relative to its own parent's rectangle.
+        auto& toRect = static_cast<RectTransform&>(to);
+        toRect.anchorMin_ = fromRect->anchorMin_;
+        toRect.anchorMax_ = fromRect->anchorMax_;
+        toRect.pivot_ = fromRect->pivot_;
+        toRect.sizeDelta_ = fromRect->sizeDelta_;
+        toRect.anchoredPosition(fromRect->anchoredPosition());
+    }
     remap[&original] = &copy;
     remap[&from] = &to;
     for (Component* component : original.components()) {

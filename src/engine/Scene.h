@@ -38,6 +38,9 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
+    // A user-interface object: its one transform is a RectTransform, at anchoredPosition
+    // (0, 0) with the default anchors, pivot and size.
+    GameObject& CreateUIObject(std::string name, Transform* parent = nullptr);
 
     // First live, active-and-enabled behaviour (for other components: live on an active
     // object) of type T or derived, in creation order.
@@ -136,6 +139,8 @@ private:
     using RemapTable = std::unordered_map<const Object*, Object*>;
 
     static bool IsFindable(const Component& component);
+
+    GameObject& Create(std::string name, Transform* parent, bool withRectTransform);
 
     Component& InstantiateComponent(const Component& original, Transform* parent, const Pose* pose);
     GameObject& Copy(const GameObject& original, Transform* parent, const Pose* pose,

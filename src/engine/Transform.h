@@ -70,6 +70,7 @@ public:
 private:
     friend class Scene;
     friend class GameObject;
+    friend class RectTransform;
 
     void DetachFromParent();
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/Behaviour.h"
+#include "engine/UiTypes.h"
 
 namespace engine {
 
@@ -135,6 +136,7 @@ TypeRegistry::TypeRegistry() {
     Register<GameObject, Object>("GameObject");
     Register<ScriptableObject, Object>("ScriptableObject").Abstract();
     Register<Prefab, Object>("Prefab");
+    RegisterUiTypes(*this);
 }
 
 TypeInfo& TypeRegistry::Add(std::string name, std::type_index type, const TypeInfo* base) {
