@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/Behaviour.h"
+#include "engine/AudioTypes.h"
 #include "engine/UiTypes.h"
 
 namespace engine {
@@ -137,6 +138,7 @@ TypeRegistry::TypeRegistry() {
     Register<ScriptableObject, Object>("ScriptableObject").Abstract();
     Register<Prefab, Object>("Prefab");
     RegisterUiTypes(*this);
+    RegisterAudioTypes(*this);
 }
 
 TypeInfo& TypeRegistry::Add(std::string name, std::type_index type, const TypeInfo* base) {

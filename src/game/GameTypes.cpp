@@ -1,8 +1,10 @@
 #include "GameTypes.h"
 
+#include "Core/Audio/AudioConfig.h"
 #include "Core/Configs/Config.h"
 #include "Core/Configs/GameConfigs.h"
 #include "Core/GameCore.h"
+#include "engine/AudioTypes.h"
 #include "engine/Material.h"
 #include "engine/TypeRegistry.h"
 
@@ -14,6 +16,8 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
         types.Register<engine::Material, engine::ScriptableObject>("Material")
             .Field("color", &engine::Material::color);
     }
+
+    engine::RegisterAudioTypes(types);
 
     types.Register<Config, engine::ScriptableObject>("Core.Configs.Config");
     types.Register<ConfigsCatalog, engine::ScriptableObject>("Core.Configs.ConfigsCatalog");
@@ -79,8 +83,29 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
         .Field("_ButtonBusy", &GameConfig::_ButtonBusy)
         .Field("buttonUpDown", &GameConfig::buttonUpDown);
 
+    using Core::Audio::AudioConfig;
+    types.Register<AudioConfig::SoundClip>("Core.Audio.AudioConfig.SoundClip")
+        .Field("clip", &AudioConfig::SoundClip::clip)
+        .Field("volume", &AudioConfig::SoundClip::volume)
+        .Field("pitch", &AudioConfig::SoundClip::pitch)
+        .Field("loop", &AudioConfig::SoundClip::loop);
+    types.Register<AudioConfig, Config>("Core.Audio.AudioConfig")
+        .Field("buttonSound", &AudioConfig::buttonSound)
+        .Field("mainThemeMusic", &AudioConfig::mainThemeMusic)
+        .Field("fadeInTime", &AudioConfig::fadeInTime)
+        .Field("fadeInVolume", &AudioConfig::fadeInVolume)
+        .Field("fadeOutTime", &AudioConfig::fadeOutTime)
+        .Field("fadeOutVolume", &AudioConfig::fadeOutVolume)
+        .Field("winMusic", &AudioConfig::winMusic)
+        .Field("failMusic", &AudioConfig::failMusic)
+        .Field("molotMusic", &AudioConfig::molotMusic)
+        .Field("pulemetMusic", &AudioConfig::pulemetMusic)
+        .Field("sawMusic", &AudioConfig::sawMusic)
+        .Field("viluMusic", &AudioConfig::viluMusic);
+
     types.Register<GameConfigsCatalog, ConfigsCatalog>("GameConfigsCatalog")
         .Field("advertisementRewardConfig", &GameConfigsCatalog::advertisementRewardConfig)
+        .Field("audioConfig", &GameConfigsCatalog::audioConfig)
         .Field("gameConfig", &GameConfigsCatalog::gameConfig)
         .Field("gameLevelsConfig", &GameConfigsCatalog::gameLevelsConfig)
         .Field("debugLogConfig", &GameConfigsCatalog::debugLogConfig);

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "Core/ApplicationStates/ApplicationStateTransitionSystems.h"
+#include "Core/Audio/AudioSystems.h"
 #include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Core/Configs/GameConfigs.h"
 #include "Core/DataStorage/DataStorageGroupSystems.h"
@@ -57,7 +58,7 @@ GameCoreSystems::GameCoreSystems(Contexts& contexts) {
     Add(Reserved(4));  // EditorInputSystem
     Add(std::make_unique<DataStorage::DataStorageGroupSystems>(contexts.game(), debugLogConfig));
     Add(Reserved(6));  // InputGroupSystems
-    Add(Reserved(7));  // AudioSystems
+    Add(std::make_unique<Audio::AudioSystems>(contexts));
     Add(std::make_unique<UserData::UserDataSystems>(contexts.game(), contexts.state()));
     Add(std::make_unique<ApplicationStates::ApplicationStateTransitionSystems>(
         contexts.game(), contexts.level(), contexts.state()));

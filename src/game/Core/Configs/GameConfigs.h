@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Audio/AudioConfig.h"
 #include "Core/Configs/Config.h"
 #include "engine/LayerMask.h"
 #include "engine/Material.h"
@@ -108,6 +109,7 @@ public:
 class GameConfigsCatalog final : public Core::Configs::ConfigsCatalog {
 public:
     std::shared_ptr<AdvertisementRewardConfig> advertisementRewardConfig;
+    std::shared_ptr<Core::Audio::AudioConfig> audioConfig;
     std::shared_ptr<GameConfig> gameConfig;
     std::shared_ptr<GameLevelsConfig> gameLevelsConfig;
     std::shared_ptr<DebugLogConfig> debugLogConfig;

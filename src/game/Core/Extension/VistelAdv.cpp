@@ -3,6 +3,7 @@
 #include "Core/Extension/EntityLink.h"
 #include "engine/EngineError.h"
 #include "engine/GameObject.h"
+#include "engine/RectTransform.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 
@@ -66,6 +67,19 @@ void VistelAdvGameLevelPoolObject::Init(ecs::Entity& iEntity) {
     _entity = gameEntity();
     _entity->isGameLevelCleanup(true);
     _entity->isPoolObject(true);
+}
+
+void VistelAdvUi::Init(ecs::Entity& iEntity) {
+    UiEntity& entity = As<UiEntity>(iEntity, "VistelAdvUi", gameObject());
+    auto* rect = gameObject().GetComponent<engine::RectTransform>();
+    if (rect == nullptr) {
+        throw engine::EngineError("VistelAdvUi on " + gameObject().name() +
+                                  ": the object has no rectangle transform");
+    }
+    VistelAdv::Init(iEntity);
+    _uiEntity = &entity;
+    _uiEntity->AddRectTransform(engine::RefTo(*rect));
+    _uiEntity->AddHashCode(gameObject().GetHashCode());
 }
 
 }  // namespace Core::Extension

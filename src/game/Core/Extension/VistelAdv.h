@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Generated/Game/GameEntity.h"
+#include "Generated/Ui/UiEntity.h"
 #include "ecs/Entity.h"
 #include "ecs/Signal.h"
 #include "engine/Behaviour.h"
@@ -58,6 +59,16 @@ public:
 
 private:
     GameEntity* _entity = nullptr;
+};
+
+// A user-interface view: binds a Ui entity with its rectangle transform.
+class VistelAdvUi : public VistelAdv {
+public:
+    UiEntity* uiEntity() const { return _uiEntity; }
+    void Init(ecs::Entity& iEntity) override;
+
+private:
+    UiEntity* _uiEntity = nullptr;
 };
 
 }  // namespace Core::Extension

@@ -7,6 +7,7 @@
 #include "Core/Extension/EntityLink.h"
 #include "Core/Extension/VistelAdv.h"
 #include "engine/EngineError.h"
+#include "engine/RectTransform.h"
 #include "engine/Object.h"
 #include "game/Core/CoreTestSupport.h"
 
@@ -157,6 +158,33 @@ TEST_F(VistelAdvTest, DestroyingTheObjectFirstLeavesTheEntityWithoutAHandler) {
     EXPECT_FALSE(entity->transform().value) << "the handle reads empty";
     entity->Destroy();
     EXPECT_EQ(game.count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class UiView : public Core::Extension::VistelAdvUi {};
+
+TEST(VistelAdvUiTest, BindsAUiEntityWithItsRectangleTransform) {
+    coretest::World world{coretest::World::Assets::Own};
+    UiContext& ui = world.contexts().ui();
+    engine::GameObject& object = world.engine().scene().CreateUIObject("Screen", nullptr);
+    UiView& view = object.AddComponent<UiView>();
+    UiEntity* entity = ui.CreateEntity();
+    view.Init(*entity);
+
+    EXPECT_EQ(view.uiEntity(), entity);
+    EXPECT_EQ(entity->rectTransform().value.get(), object.GetComponent<engine::RectTransform>());
+    EXPECT_EQ(ContextsExtensions::GetEntityWithHashCode(ui, object.GetHashCode()), entity);
+    entity->Destroy();
+    EXPECT_TRUE(object.isDestroyed());
+
+    // A Game entity, or an object without a rectangle transform, is refused.
+    UiView& other = world.engine().scene().CreateUIObject("Other", nullptr).AddComponent<UiView>();
+    EXPECT_THROW(other.Init(*world.contexts().game().CreateEntity()), engine::EngineError);
+    UiView& plain = world.engine().scene().CreateGameObject("Plain").AddComponent<UiView>();
+    EXPECT_THROW(plain.Init(*ui.CreateEntity()), engine::EngineError);
 }
 
 }  // namespace
