@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "Core/ApplicationStates/TransitionListener.h"
 #include "Core/GameCore.h"
 #include "GameTypes.h"
 #include "engine/Debug.h"
@@ -22,41 +23,6 @@
 #endif
 
 namespace {
-
-// Prints each application state transition with the frame it was heard in.
-class TransitionPrinter final : public IAnyMainMenuListener,
-                                public IAnyGameListener,
-                                public IAnyVictoryListener,
-                                public IAnyDefeatListener,
-                                public IAnyRestartListener,
-                                public IAnyCompleteLevelListener,
-                                public IAnyLoadingListener {
-public:
-    void Listen(StateContext& state) {
-        StateEntity* e = state.CreateEntity();
-        e->AddAnyMainMenuListener(this);
-        e->AddAnyGameListener(this);
-        e->AddAnyVictoryListener(this);
-        e->AddAnyDefeatListener(this);
-        e->AddAnyRestartListener(this);
-        e->AddAnyCompleteLevelListener(this);
-        e->AddAnyLoadingListener(this);
-    }
-
-    void OnAnyMainMenu(StateEntity&) override { Print("MainMenu"); }
-    void OnAnyGame(StateEntity&) override { Print("Game"); }
-    void OnAnyVictory(StateEntity&) override { Print("Victory"); }
-    void OnAnyDefeat(StateEntity&) override { Print("Defeat"); }
-    void OnAnyRestart(StateEntity&) override { Print("Restart"); }
-    void OnAnyCompleteLevel(StateEntity&) override { Print("CompleteLevel"); }
-    void OnAnyLoading(StateEntity&) override { Print("Loading"); }
-
-private:
-    static void Print(const char* state) {
-        std::cout << "[frame " << engine::Time::frameCount() + 1 << "] state " << state << '\n'
-                  << std::flush;
-    }
-};
 
 struct Options {
     int frames = 600;
@@ -141,8 +107,13 @@ int main(int argc, char** argv) {
             std::cerr << "headless: start-up failed: " << core->startupError() << '\n';
             return 1;
         }
-        TransitionPrinter transitions;
-        transitions.Listen(Contexts::sharedInstance()->state());
+        // One line per application state transition, with the frame it was heard in.
+        Core::ApplicationStates::TransitionListener transitions(
+            Contexts::sharedInstance()->state(), [](const std::string& state) {
+                std::cout << "[frame " << engine::Time::frameCount() + 1 << "] state " << state
+                          << '\n'
+                          << std::flush;
+            });
         for (int frame = 0; frame < options.frames && !engine.quitRequested(); ++frame) {
             engine.RunFrame();
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/ApplicationStates/TransitionListener.h"
+
 // A headless engine over the game's content (or over a folder the test writes), with every
 // static of the application core reset before and after, and a recorder of state transitions.
 
@@ -105,25 +107,14 @@ private:
     std::unique_ptr<engine::Engine> engine_;
 };
 
-// Listens on its own State entity, as the screens do.
-class Transitions final : public IAnyMainMenuListener,
-                          public IAnyGameListener,
-                          public IAnyVictoryListener,
-                          public IAnyDefeatListener,
-                          public IAnyRestartListener,
-                          public IAnyCompleteLevelListener,
-                          public IAnyLoadingListener {
+// Records every transition, heard as the screens hear them.
+class Transitions {
 public:
-    explicit Transitions(StateContext& state) {
-        StateEntity* e = state.CreateEntity();
-        e->AddAnyMainMenuListener(this);
-        e->AddAnyGameListener(this);
-        e->AddAnyVictoryListener(this);
-        e->AddAnyDefeatListener(this);
-        e->AddAnyRestartListener(this);
-        e->AddAnyCompleteLevelListener(this);
-        e->AddAnyLoadingListener(this);
-    }
+    explicit Transitions(StateContext& state)
+        : listener_(state, [this](const std::string& name) {
+              if (onHeard) onHeard(name);
+              heard_.push_back(name);
+          }) {}
 
     // What was heard since the last call.
     std::vector<std::string> Take() { return std::exchange(heard_, {}); }
@@ -131,22 +122,9 @@ public:
     // Called before each one is recorded; may throw.
     std::function<void(const std::string&)> onHeard;
 
-    void OnAnyMainMenu(StateEntity&) override { Note("MainMenu"); }
-    void OnAnyGame(StateEntity&) override { Note("Game"); }
-    void OnAnyVictory(StateEntity&) override { Note("Victory"); }
-    void OnAnyDefeat(StateEntity&) override { Note("Defeat"); }
-    void OnAnyRestart(StateEntity&) override { Note("Restart"); }
-    void OnAnyCompleteLevel(StateEntity&) override { Note("CompleteLevel"); }
-    void OnAnyLoading(StateEntity&) override { Note("Loading"); }
-
 private:
-    void Note(const std::string& name) {
-        if (onHeard)
-            onHeard(name);
-        heard_.push_back(name);
-    }
-
     std::vector<std::string> heard_;
+    Core::ApplicationStates::TransitionListener listener_;
 };
 
 using Heard = std::vector<std::string>;
