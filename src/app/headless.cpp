@@ -2,15 +2,18 @@
 // printing every engine log line to standard output.
 //
 //   headless [--frames N] [--data-dir DIR] [--seed N] [--assets DIR] [--scene PATH]
+//            [--tap X,Y,FRAME]...   (screen pixels, origin bottom left)
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "Core/ApplicationStates/TransitionListener.h"
 #include "Core/GameCore.h"
 #include "GameTypes.h"
+#include "engine/AudioOutput.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Prefab.h"
@@ -30,12 +33,19 @@ struct Options {
     int seed = 0;
     std::string assets = TA_DEFAULT_ASSETS;
     std::string scene = "Scenes/Main";
+    // Taps: a finger down before frame `frame` and lifted before the next one.
+    struct Tap {
+        float x = 0;
+        float y = 0;
+        int frame = 0;
+    };
+    std::vector<Tap> taps;
 };
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: headless [--frames N] [--data-dir DIR] [--seed N] [--assets DIR] "
-                 "[--scene PATH]\n");
+                 "[--scene PATH] [--tap X,Y,FRAME]...\n");
 }
 
 bool ParseInt(const char* text, int& out) {
@@ -60,6 +70,14 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.assets = argv[++i];
         } else if (arg == "--scene" && hasValue) {
             options.scene = argv[++i];
+        } else if (arg == "--tap" && hasValue) {
+            Options::Tap tap;
+            char extra = 0;
+            if (std::sscanf(argv[++i], "%f,%f,%d%c", &tap.x, &tap.y, &tap.frame, &extra) != 3 ||
+                tap.frame < 1) {
+                return false;
+            }
+            options.taps.push_back(tap);
         } else {
             return false;
         }
@@ -114,8 +132,30 @@ int main(int argc, char** argv) {
                           << '\n'
                           << std::flush;
             });
-        for (int frame = 0; frame < options.frames && !engine.quitRequested(); ++frame) {
+        // One line per sound started, with the frame it started in.
+        std::size_t soundsPrinted = 0;
+        auto printSounds = [&soundsPrinted] {
+            const auto output = engine::AudioOutput::current();
+            if (!output) return;
+            const auto& played = output->played();
+            for (; soundsPrinted < played.size(); ++soundsPrinted) {
+                const auto& sound = played[soundsPrinted];
+                std::cout << "[frame " << sound.frame + 1 << "] sound " << sound.clip
+                          << (sound.loop ? " (looped)" : "") << '\n';
+            }
+            std::cout << std::flush;
+        };
+        const int tapFinger = 0;
+        for (int frame = 1; frame <= options.frames && !engine.quitRequested(); ++frame) {
+            for (const auto& tap : options.taps) {
+                if (tap.frame == frame) {
+                    engine.input().TouchDown(tapFinger, {tap.x, tap.y});
+                    std::cout << "[frame " << frame << "] tap " << tap.x << ',' << tap.y << '\n';
+                }
+                if (tap.frame + 1 == frame) engine.input().TouchUp(tapFinger);
+            }
             engine.RunFrame();
+            printSounds();
         }
     } catch (const std::exception& e) {
         std::cerr << "headless: " << e.what() << '\n';

@@ -4,6 +4,21 @@
 #include "Core/Configs/Config.h"
 #include "Core/Configs/GameConfigs.h"
 #include "Core/GameCore.h"
+#include "Core/Input/Joystick.h"
+#include "Core/UI/UIButton.h"
+#include "Core/UI/UICamera.h"
+#include "Core/UI/UIElement.h"
+#include "Core/UI/UIHelper.h"
+#include "Core/UI/UIRootSchema.h"
+#include "Core/UI/UIScreen.h"
+#include "UI/UIDefeatScreen.h"
+#include "UI/UIGameScreen.h"
+#include "UI/UILevelProgressView.h"
+#include "UI/UILoadingScreen.h"
+#include "UI/UIMainMenuScreen.h"
+#include "UI/UIPlayerMoneyRewardView.h"
+#include "UI/UIPlayerMoneyView.h"
+#include "UI/UIVictoryScreen.h"
 #include "engine/AudioTypes.h"
 #include "engine/Material.h"
 #include "engine/TypeRegistry.h"
@@ -111,4 +126,53 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
         .Field("debugLogConfig", &GameConfigsCatalog::debugLogConfig);
 
     types.Register<Core::GameCore, engine::Behaviour>("Core.GameCore");
+
+    using Core::Input::Joystick;
+    types.RegisterEnum<Core::Input::AxisOptions>("Core.Input.AxisOptions");
+    types.Register<Joystick, engine::Behaviour>("Core.Input.Joystick")
+        .Field("handleRange", &Joystick::handleRange)
+        .Field("deadZone", &Joystick::deadZone)
+        .Field("moveThreshold", &Joystick::moveThreshold)
+        .Field("axisOptions", &Joystick::axisOptions)
+        .Field("snapX", &Joystick::snapX)
+        .Field("snapY", &Joystick::snapY)
+        .Field("background", &Joystick::background)
+        .Field("handle", &Joystick::handle)
+        .Field("isDynamic", &Joystick::isDynamic);
+
+    using Core::UI::UIButton;
+    types.RegisterEnum<UIButton::ActionType>("Core.UI.UIButton.ActionType");
+    types.Register<UIButton, engine::Behaviour>("Core.UI.UIButton")
+        .Field("componentName", &UIButton::componentName)
+        .Field("reactOn", &UIButton::reactOn);
+
+    // The user interface: the root schema, the screens and the elements.
+    using Core::Extension::VistelAdv;
+    using Core::Extension::VistelAdvUi;
+    if (types.Find<VistelAdv>() == nullptr) {
+        types.Register<VistelAdv, engine::Behaviour>("Core.Extension.VistelAdv").Abstract();
+    }
+    types.Register<VistelAdvUi, VistelAdv>("Core.Extension.VistelAdvUi").Abstract();
+    types.Register<Core::UI::UIScreen, VistelAdvUi>("Core.UI.UIScreen").Abstract();
+    types.Register<Core::UI::UIElement, VistelAdvUi>("Core.UI.UIElement").Abstract();
+    types.Register<Core::UI::UIRootSchema, engine::Behaviour>("Core.UI.UIRootSchema")
+        .Field("uiScreens", &Core::UI::UIRootSchema::uiScreens)
+        .Field("uiElements", &Core::UI::UIRootSchema::uiElements);
+    types.Register<UI::UILoadingScreen, Core::UI::UIScreen>("UI.UILoadingScreen");
+    types.Register<UI::UIMainMenuScreen, Core::UI::UIScreen>("UI.UIMainMenuScreen");
+    types.Register<UI::UIGameScreen, Core::UI::UIScreen>("UI.UIGameScreen");
+    types.Register<UI::UIVictoryScreen, Core::UI::UIScreen>("UI.UIVictoryScreen")
+        .Field("_uiPlayerMoneyrewardView", &UI::UIVictoryScreen::_uiPlayerMoneyrewardView);
+    types.Register<UI::UIDefeatScreen, Core::UI::UIScreen>("UI.UIDefeatScreen");
+    types.Register<UI::UIPlayerMoneyView, Core::UI::UIElement>("UI.UIPlayerMoneyView")
+        .Field("moneyTextField", &UI::UIPlayerMoneyView::moneyTextField);
+    types.Register<UI::UIPlayerMoneyRewardView, Core::UI::UIElement>("UI.UIPlayerMoneyRewardView")
+        .Field("levelMoneyRewardTextField", &UI::UIPlayerMoneyRewardView::levelMoneyRewardTextField)
+        .Field("levelCompleteTmp", &UI::UIPlayerMoneyRewardView::levelCompleteTmp);
+    types.Register<UI::UILevelProgressView, Core::UI::UIElement>("UI.UILevelProgressView")
+        .Field("progress", &UI::UILevelProgressView::progress);
+    if (types.Find<UICamera>() == nullptr) {
+        types.Register<UICamera, engine::Behaviour>("UICamera");
+    }
+    types.Register<UIHelper, engine::Behaviour>("UIHelper");
 }

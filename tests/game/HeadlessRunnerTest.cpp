@@ -61,6 +61,19 @@ TEST_F(HeadlessRunnerTest, TheGameStartsToTheMainMenuAndSavesTheInitialData) {
     EXPECT_TRUE(Contains(dir.Read("data/prefs.json"), "UserDataMoneyComponent"));
 }
 
+TEST_F(HeadlessRunnerTest, ATapOnTheStartButtonOpensTheGameWithItsSounds) {
+    const Outcome run = RunHeadless("--frames 8 --tap 540,460,5 --data-dir '" +
+                                    (dir.path() / "data").string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // The theme follows the main menu one pass later; the press is handled in the
+    // pass of its lift and its click is heard in the pass after.
+    for (const char* line : {"[frame 1] state MainMenu\n", "[frame 2] sound MainTheme (looped)\n",
+                             "[frame 6] state Game\n", "[frame 7] sound ButtonClick\n"}) {
+        EXPECT_TRUE(Contains(run.output, line)) << line << run.output;
+    }
+    EXPECT_FALSE(Contains(RunHeadless("--tap 1,2").output, "state")) << "a bad tap is refused";
+}
+
 TEST_F(HeadlessRunnerTest, AFailedStartUpEndsWithAnErrorStatus) {
     dir.Write("assets/Scenes/Main.json", coretest::kMainScene);
     const Outcome run = RunHeadless("--frames 3 --assets '" + (dir.path() / "assets").string() +

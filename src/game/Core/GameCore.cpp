@@ -7,7 +7,9 @@
 #include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Core/Configs/GameConfigs.h"
 #include "Core/DataStorage/DataStorageGroupSystems.h"
+#include "Core/Input/InputGroupSystems.h"
 #include "Core/UserData/UserDataSystems.h"
+#include "Game/GameSystems.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 
@@ -57,13 +59,13 @@ GameCoreSystems::GameCoreSystems(Contexts& contexts) {
     Add(Reserved(3));  // AnalyticSystems
     Add(Reserved(4));  // EditorInputSystem
     Add(std::make_unique<DataStorage::DataStorageGroupSystems>(contexts.game(), debugLogConfig));
-    Add(Reserved(6));  // InputGroupSystems
+    Add(std::make_unique<Input::InputGroupSystems>(contexts));
     Add(std::make_unique<Audio::AudioSystems>(contexts));
     Add(std::make_unique<UserData::UserDataSystems>(contexts.game(), contexts.state()));
     Add(std::make_unique<ApplicationStates::ApplicationStateTransitionSystems>(
         contexts.game(), contexts.level(), contexts.state()));
     Add(Reserved(10));  // GameLevelsSystems
-    Add(Reserved(11));  // GameSystems
+    Add(std::make_unique<::GameSystems>(contexts, gameConfig));
     Add(std::make_unique<AdvertisementEventSystems>(contexts));
     Add(std::make_unique<AdvertisementCleanupSystems>(contexts));
     Add(std::make_unique<AnalyticEventSystems>(contexts));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/ApplicationStates/TransitionListener.h"
+#include "Core/UI/UIScreen.h"
 
 // A headless engine over the game's content (or over a folder the test writes), with every
 // static of the application core reset before and after, and a recorder of state transitions.
@@ -33,13 +34,14 @@ inline const std::string kInitialUserData =
     R"("Core.UserData.UserDataMoneyComponent":0,)"
     R"("Core.UserData.UserDataTotalScoreComponent":0})";
 
-// The main scene as the content has it, for folders a test writes.
+// A scene holding only the root behaviour, for folders a test writes.
 inline const char* const kMainScene = R"({"type":"Prefab","objects":[{"id":1,"name":"GameCore",)"
                                       R"("components":[{"id":2,"type":"Core.GameCore"}]}]})";
 
 inline void ResetCoreStatics() {
     Contexts::sharedInstance(nullptr);
     Core::Configs::ConfigsCatalogsManager::Reset();
+    Core::UI::UIScreen::ResetCurrentOpenScreen();
 }
 
 class World {

@@ -1,0 +1,21 @@
+#include "UI/UIDefeatScreen.h"
+
+#include "Generated/Contexts.h"
+
+namespace UI {
+
+void UIDefeatScreen::Init(ecs::Entity& iEntity) {
+    UIScreen::Init(iEntity);
+    StateEntity* state = Contexts::sharedInstance()->state().CreateEntity();
+    state->AddAnyDefeatListener(this);
+    listeners().Add(*state, [this, state] {
+        if (state->hasAnyDefeatListener())
+            state->RemoveAnyDefeatListener(this);
+    });
+}
+
+void UIDefeatScreen::OnAnyDefeat(StateEntity&) {
+    Open();
+}
+
+}  // namespace UI

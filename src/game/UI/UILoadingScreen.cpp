@@ -1,0 +1,21 @@
+#include "UI/UILoadingScreen.h"
+
+#include "Generated/Contexts.h"
+
+namespace UI {
+
+void UILoadingScreen::Init(ecs::Entity& iEntity) {
+    UIScreen::Init(iEntity);
+    StateEntity* state = Contexts::sharedInstance()->state().CreateEntity();
+    state->AddAnyLoadingListener(this);
+    listeners().Add(*state, [this, state] {
+        if (state->hasAnyLoadingListener())
+            state->RemoveAnyLoadingListener(this);
+    });
+}
+
+void UILoadingScreen::OnAnyLoading(StateEntity&) {
+    Open();
+}
+
+}  // namespace UI

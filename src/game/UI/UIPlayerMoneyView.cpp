@@ -1,0 +1,44 @@
+#include "UI/UIPlayerMoneyView.h"
+
+#include <string>
+
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+
+namespace UI {
+
+void UIPlayerMoneyView::Init(ecs::Entity& iEntity) {
+    UIElement::Init(iEntity);
+    UiEntity* entity = uiEntity();
+    entity->isUIPlayerMoney(true);
+    entity->AddUIPlayerMoneyShowListener(this);
+    entity->AddUIPlayerMoneyHideListener(this);
+    entity->AddUIPlayerMoneyValueListener(this);
+    listeners().Add(*entity, [this, entity] {
+        if (entity->hasUIPlayerMoneyShowListener())
+            entity->RemoveUIPlayerMoneyShowListener(this);
+        if (entity->hasUIPlayerMoneyHideListener())
+            entity->RemoveUIPlayerMoneyHideListener(this);
+        if (entity->hasUIPlayerMoneyValueListener())
+            entity->RemoveUIPlayerMoneyValueListener(this);
+    });
+    if (!moneyTextField) {
+        engine::Debug::LogError("UIPlayerMoneyView on " + gameObject().name() +
+                                ": moneyTextField is not set; the money is not shown");
+    }
+}
+
+void UIPlayerMoneyView::OnUIPlayerMoneyShow(UiEntity&) {
+    gameObject().SetActive(true);
+}
+
+void UIPlayerMoneyView::OnUIPlayerMoneyHide(UiEntity&) {
+    gameObject().SetActive(false);
+}
+
+void UIPlayerMoneyView::OnUIPlayerMoneyValue(UiEntity&, std::int32_t value) {
+    if (engine::Text* text = moneyTextField.get())
+        text->text(std::to_string(value));
+}
+
+}  // namespace UI

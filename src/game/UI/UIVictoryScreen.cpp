@@ -1,0 +1,42 @@
+#include "UI/UIVictoryScreen.h"
+
+#include "Generated/Contexts.h"
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+
+namespace UI {
+
+void UIVictoryScreen::Init(ecs::Entity& iEntity) {
+    UIScreen::Init(iEntity);
+    StateEntity* state = Contexts::sharedInstance()->state().CreateEntity();
+    state->AddAnyVictoryListener(this);
+    listeners().Add(*state, [this, state] {
+        if (state->hasAnyVictoryListener())
+            state->RemoveAnyVictoryListener(this);
+    });
+
+    // Without its reward view the screen still opens; only its labels stay as they are.
+    UIPlayerMoneyRewardView* view = _uiPlayerMoneyrewardView.get();
+    if (view == nullptr) {
+        engine::Debug::LogError("UIVictoryScreen on " + gameObject().name() +
+                                ": _uiPlayerMoneyrewardView is not set; no reward view listens");
+        return;
+    }
+    GameEntity* user = Contexts::sharedInstance()->game().userDataEntity();
+    if (user == nullptr) {
+        engine::Debug::LogError("UIVictoryScreen on " + gameObject().name() +
+                                ": there is no user-data entity to listen on");
+        return;
+    }
+    user->AddUserDataCurrentGameLevelListener(view);
+    view->listeners().Add(*user, [view, user] {
+        if (user->hasUserDataCurrentGameLevelListener())
+            user->RemoveUserDataCurrentGameLevelListener(view);
+    });
+}
+
+void UIVictoryScreen::OnAnyVictory(StateEntity&) {
+    Open();
+}
+
+}  // namespace UI
