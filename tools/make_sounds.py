@@ -10,6 +10,8 @@ linear envelopes), so every run on every machine writes the same bytes. 16 kHz, 
 import argparse
 import pathlib
 import struct
+import sys
+import tempfile
 import wave
 
 RATE = 16000
@@ -206,11 +208,28 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     default = pathlib.Path(__file__).resolve().parent.parent / "assets" / "Audio"
     parser.add_argument("--out", type=pathlib.Path, default=default)
+    parser.add_argument("--check", action="store_true",
+                        help="fail when the clips in --out differ from a fresh synthesis")
     args = parser.parse_args()
+    if args.check:
+        with tempfile.TemporaryDirectory() as tmp:
+            stale = []
+            for name, make in CLIPS.items():
+                fresh = pathlib.Path(tmp) / (name + ".wav")
+                write(fresh, make())
+                kept = args.out / (name + ".wav")
+                if not kept.exists() or kept.read_bytes() != fresh.read_bytes():
+                    stale.append(kept.name)
+        if stale:
+            print("make_sounds: out of date: " + ", ".join(stale), file=sys.stderr)
+            return 1
+        print("make_sounds: the clips are up to date")
+        return 0
     args.out.mkdir(parents=True, exist_ok=True)
     for name, make in CLIPS.items():
         write(args.out / (name + ".wav"), make())
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
