@@ -1,17 +1,17 @@
 #pragma once
 
-#include "engine/Ref.h"
-
-namespace Core::GameLevels {
-class LevelSchema;
+namespace engine {
+class Prefab;
 }
 
 namespace Services::GameLevelsLoadRule {
 
+// Chooses the level template to instantiate for a level index. The template's
+// root carries the level's LevelSchema view.
 class IGameLevelsLoadRule {
 public:
     virtual ~IGameLevelsLoadRule() = default;
-    virtual engine::Ref<Core::GameLevels::LevelSchema> GetNextLevel(int currentIndex) = 0;
+    virtual const engine::Prefab& GetNextLevel(int currentIndex) = 0;
 };
 
 }  // namespace Services::GameLevelsLoadRule
