@@ -4,6 +4,7 @@
 #include "Core/Configs/Config.h"
 #include "Core/Configs/GameConfigs.h"
 #include "Core/GameCore.h"
+#include "Core/GameLevels/LevelSchema.h"
 #include "Core/Input/Joystick.h"
 #include "Core/UI/UIButton.h"
 #include "Core/UI/UICamera.h"
@@ -153,6 +154,13 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
         types.Register<VistelAdv, engine::Behaviour>("Core.Extension.VistelAdv").Abstract();
     }
     types.Register<VistelAdvUi, VistelAdv>("Core.Extension.VistelAdvUi").Abstract();
+    types.Register<Core::Extension::VistelAdvGame, VistelAdv>("Core.Extension.VistelAdvGame")
+        .Abstract();
+    types.Register<Core::Extension::VistelAdvGameLevelCleanup, Core::Extension::VistelAdvGame>(
+        "Core.Extension.VistelAdvGameLevelCleanup")
+        .Abstract();
+    types.Register<Core::GameLevels::LevelSchema, Core::Extension::VistelAdvGameLevelCleanup>(
+        "Core.GameLevels.LevelSchema");
     types.Register<Core::UI::UIScreen, VistelAdvUi>("Core.UI.UIScreen").Abstract();
     types.Register<Core::UI::UIElement, VistelAdvUi>("Core.UI.UIElement").Abstract();
     types.Register<Core::UI::UIRootSchema, engine::Behaviour>("Core.UI.UIRootSchema")

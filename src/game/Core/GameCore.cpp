@@ -7,6 +7,7 @@
 #include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Core/Configs/GameConfigs.h"
 #include "Core/DataStorage/DataStorageGroupSystems.h"
+#include "Core/GameLevels/GameLevelsSystems.h"
 #include "Core/Input/InputGroupSystems.h"
 #include "Core/UserData/UserDataSystems.h"
 #include "Game/GameSystems.h"
@@ -64,7 +65,7 @@ GameCoreSystems::GameCoreSystems(Contexts& contexts) {
     Add(std::make_unique<UserData::UserDataSystems>(contexts.game(), contexts.state()));
     Add(std::make_unique<ApplicationStates::ApplicationStateTransitionSystems>(
         contexts.game(), contexts.level(), contexts.state()));
-    Add(Reserved(10));  // GameLevelsSystems
+    Add(std::make_unique<GameLevels::GameLevelsSystems>(contexts.game(), contexts.level()));
     Add(std::make_unique<::GameSystems>(contexts, gameConfig));
     Add(std::make_unique<AdvertisementEventSystems>(contexts));
     Add(std::make_unique<AdvertisementCleanupSystems>(contexts));

@@ -6,7 +6,9 @@ namespace Core::Extension {
 
 EntityLink::~EntityLink() {
     // A scene torn down with its objects still linked keeps the entities consistent.
-    if (_entity != nullptr && _entity->IsRetainedBy(this)) _entity->Release(this);
+    if (_entity != nullptr && !_contextLifetime.expired() && _entity->IsRetainedBy(this)) {
+        _entity->Release(this);
+    }
 }
 
 void EntityLink::Link(ecs::Entity& entity) {
@@ -16,13 +18,14 @@ void EntityLink::Link(ecs::Entity& entity) {
     }
     entity.Retain(this);
     _entity = &entity;
+    _contextLifetime = entity.context().lifetime();
 }
 
 void EntityLink::Unlink() {
     if (_entity == nullptr) return;
     ecs::Entity* entity = _entity;
     _entity = nullptr;
-    entity->Release(this);
+    if (!_contextLifetime.expired()) entity->Release(this);
 }
 
 }  // namespace Core::Extension

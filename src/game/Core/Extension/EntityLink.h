@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "ecs/Context.h"
 #include "ecs/Entity.h"
 #include "engine/Behaviour.h"
 
@@ -17,6 +20,9 @@ public:
 
 private:
     ecs::Entity* _entity = nullptr;
+    // Expires with the entity's context; a scene torn down after its world
+    // must not touch the freed entity.
+    std::weak_ptr<void> _contextLifetime;
 };
 
 }  // namespace Core::Extension

@@ -25,8 +25,9 @@ TEntity& As(ecs::Entity& entity, const char* view, const engine::GameObject& obj
 }  // namespace
 
 VistelAdv::~VistelAdv() {
-    // Entities outlive scene objects (their context keeps them), so this one is still there.
-    if (_boundEntity != nullptr) {
+    // The entity stays while its context lives; a scene torn down after its
+    // world has nothing left to disconnect from.
+    if (_boundEntity != nullptr && !_contextLifetime.expired()) {
         _boundEntity->OnDestroyEntity().Disconnect(_destroyHandler);
     }
 }
@@ -36,6 +37,7 @@ void VistelAdv::Init(ecs::Entity& iEntity) {
     if (link == nullptr) link = &gameObject().AddComponent<EntityLink>();
     link->Link(iEntity);
     _boundEntity = &iEntity;
+    _contextLifetime = iEntity.context().lifetime();
     _destroyHandler =
         iEntity.OnDestroyEntity().Connect([this](ecs::Entity& e) { OnDestroyEntity(e); });
 }

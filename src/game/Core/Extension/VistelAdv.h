@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "Generated/Game/GameEntity.h"
 #include "Generated/Ui/UiEntity.h"
+#include "ecs/Context.h"
 #include "ecs/Entity.h"
 #include "ecs/Signal.h"
 #include "engine/Behaviour.h"
@@ -34,6 +37,7 @@ public:
 
 private:
     ecs::Entity* _boundEntity = nullptr;
+    std::weak_ptr<void> _contextLifetime;
     ecs::Signal<ecs::Entity&>::Id _destroyHandler = 0;
 };
 

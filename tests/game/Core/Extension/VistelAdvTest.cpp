@@ -188,3 +188,16 @@ TEST(VistelAdvUiTest, BindsAUiEntityWithItsRectangleTransform) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VistelAdvLifetimeTest, ASceneTornDownAfterItsWorldLeavesTheFreedEntitiesAlone) {
+    auto engine = std::make_unique<engine::Engine>();
+    auto contexts = std::make_shared<Contexts>();
+    GameView& view = engine->scene().CreateGameObject("Enemy").AddComponent<GameView>();
+    view.Init(*contexts->game().CreateEntity());
+    contexts.reset();  // the world goes first, the bound view is still in the scene
+    EXPECT_NO_FATAL_FAILURE(engine.reset());
+}
+
+}  // namespace

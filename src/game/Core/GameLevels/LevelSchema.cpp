@@ -1,0 +1,10 @@
+#include "Core/GameLevels/LevelSchema.h"
+
+namespace Core::GameLevels {
+
+void LevelSchema::Init(ecs::Entity& iEntity) {
+    VistelAdvGameLevelCleanup::Init(iEntity);
+    gameEntity()->isLevel(true);
+}
+
+}  // namespace Core::GameLevels
