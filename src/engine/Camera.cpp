@@ -99,4 +99,47 @@ Ray Camera::ScreenPointToRay(Vector3 screenPoint) const {
     return Ray(onNear, direction);
 }
 
+// ---- view volume tests ----
+
+std::array<Plane, 6> GeometryUtility::CalculateFrustumPlanes(const Camera& camera) {
+    const Transform& eye = camera.transform();
+    const Vector3 origin = eye.position();
+    const Quaternion turn = eye.rotation();
+    const Vector2 half = camera.HalfExtents();
+    const Vector3 forward = turn * Vector3::forward();
+    const auto side = [&](Vector3 viewNormal, Vector3 viewPoint) {
+        return Plane(turn * viewNormal, origin + turn * viewPoint);
+    };
+    std::array<Plane, 6> planes;
+    if (camera.orthographic()) {
+        planes[0] = side({1, 0, 0}, {-half.x, 0, 0});
+        planes[1] = side({-1, 0, 0}, {half.x, 0, 0});
+        planes[2] = side({0, 1, 0}, {0, -half.y, 0});
+        planes[3] = side({0, -1, 0}, {0, half.y, 0});
+    } else {
+        // Each side holds the eye and the edge of the view at distance 1.
+        planes[0] = side({1, 0, half.x}, Vector3::zero());
+        planes[1] = side({-1, 0, half.x}, Vector3::zero());
+        planes[2] = side({0, 1, half.y}, Vector3::zero());
+        planes[3] = side({0, -1, half.y}, Vector3::zero());
+    }
+    planes[4] = Plane(forward, origin + forward * camera.nearClipPlane());
+    planes[5] = Plane(-forward, origin + forward * camera.farClipPlane());
+    return planes;
+}
+
+bool GeometryUtility::TestPlanesAABB(const std::array<Plane, 6>& planes, const Bounds& bounds) {
+    for (const Plane& plane : planes) {
+        // The corner furthest along the normal decides.
+        const Vector3 corner{
+            bounds.center.x + (plane.normal.x >= 0.0f ? bounds.extents.x : -bounds.extents.x),
+            bounds.center.y + (plane.normal.y >= 0.0f ? bounds.extents.y : -bounds.extents.y),
+            bounds.center.z + (plane.normal.z >= 0.0f ? bounds.extents.z : -bounds.extents.z)};
+        if (plane.GetDistanceToPoint(corner) < 0.0f) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace engine

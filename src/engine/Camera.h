@@ -1,7 +1,11 @@
 #pragma once
 
+#include <array>
+
 #include "engine/Behaviour.h"
+#include "engine/Bounds.h"
 #include "engine/Math.h"
+#include "engine/Plane.h"
 #include "engine/Ray.h"
 
 namespace engine {
@@ -49,6 +53,7 @@ public:
 
 private:
     friend void RegisterUiTypes(TypeRegistry& types);
+    friend struct GeometryUtility;
 
     // Half extents of the view at distance 1 (perspective) or in world units (orthographic).
     Vector2 HalfExtents() const;
@@ -58,6 +63,16 @@ private:
     float orthographicSize_ = 5.0f;
     float nearClipPlane_ = 0.3f;
     float farClipPlane_ = 1000.0f;
+};
+
+// ---- view volume tests ----
+struct GeometryUtility {
+    // The six planes bounding the camera's view, in the order left, right, bottom, top, near,
+    // far, with their normals pointing into the view.
+    static std::array<Plane, 6> CalculateFrustumPlanes(const Camera& camera);
+    // False only when the box lies wholly outside one of the planes; a box near a corner of
+    // the volume may pass without touching it, which is fine for culling.
+    static bool TestPlanesAABB(const std::array<Plane, 6>& planes, const Bounds& bounds);
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/EngineError.h"
+#include "engine/Physics.h"
 #include "engine/Random.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
@@ -60,6 +61,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     assets_ = std::make_unique<AssetStore>(options_.resourceRoot, *types_);
     prefs_ = std::make_unique<PrefsStore>(ResolveDataDirectory(options_.dataDirectory));
     input_ = std::make_unique<InputDriver>();
+    physics_ = std::make_unique<PhysicsWorld>();
     scene_ = std::make_unique<Scene>(*this);
     ResetStatics(options_);
     previous_ = current_;
@@ -104,6 +106,7 @@ void Engine::RunFrame() {
         }
     }
     scene_->RunPendingStarts();
+    physics_->Step(*scene_, Time::deltaTime());
     input_->Step(*scene_);
     scene_->RunUpdates();
     scene_->RunRoutines();

@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class PhysicsWorld;
+
 struct EngineOptions {
     // Resources are loaded from here.
     std::filesystem::path resourceRoot = "assets";
@@ -34,7 +36,7 @@ struct EngineOptions {
 // One frame, in order:
 //   1. focus and pause callbacks queued since the last frame, in call order
 //   2. pending Starts
-//   3. (physics steps, later)
+//   3. one physics step of the frame's scaled delta (see PhysicsWorld)
 //   4. input: canvases laid out, queued input applied (see InputDriver), pointer events sent
 //   5. Updates in creation order
 //   6. timed routines whose wait is over, in start order
@@ -63,6 +65,7 @@ public:
     PrefsStore& prefs() { return *prefs_; }
     // Where input comes from (tests, the headless runner, the desktop backend).
     InputDriver& input() { return *input_; }
+    PhysicsWorld& physics() { return *physics_; }
 
     void RunFrame();
     void RunFrames(int count);
@@ -99,6 +102,7 @@ private:
     std::unique_ptr<AssetStore> assets_;
     std::unique_ptr<PrefsStore> prefs_;
     std::unique_ptr<InputDriver> input_;
+    std::unique_ptr<PhysicsWorld> physics_;  // outlives the scene's colliders
     std::unique_ptr<Scene> scene_;
     std::deque<AppEvent> appEvents_;
     Engine* previous_ = nullptr;

@@ -93,6 +93,20 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     return {unit.x * s, unit.y * s, unit.z * s, std::cos(half)};
 }
 
+void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
+    const Quaternion q = normalized();
+    const Vector3 vector{q.x, q.y, q.z};
+    // The vector part's length is the half angle's sine, more exact than from w near 1.
+    const float halfSin = vector.magnitude();
+    if (halfSin < 1e-7f) {
+        angle = 0.0f;
+        axis = Vector3::right();
+        return;
+    }
+    angle = 2.0f * std::atan2(halfSin, q.w) / kDeg2Rad;
+    axis = vector / halfSin;
+}
+
 Quaternion Quaternion::Euler(float x, float y, float z) {
     // The rightmost factor acts first.
     return AngleAxis(y, Vector3::up()) * AngleAxis(x, Vector3::right()) *

@@ -183,6 +183,9 @@ struct Quaternion {
     static Quaternion Lerp(Quaternion a, Quaternion b, float t);
     // Angle in degrees of the rotation that turns a into b.
     static float Angle(Quaternion a, Quaternion b);
+    // The rotation as an angle in degrees within [0, 360] about a unit axis; a rotation of
+    // (almost) nothing gives angle 0 about the x axis.
+    void ToAngleAxis(float& angle, Vector3& axis) const;
 
     friend constexpr bool operator==(Quaternion, Quaternion) = default;
 };

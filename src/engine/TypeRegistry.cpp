@@ -3,7 +3,11 @@
 #include <array>
 
 #include "engine/Behaviour.h"
+#include "engine/Animator.h"
 #include "engine/AudioTypes.h"
+#include "engine/Navigation.h"
+#include "engine/Physics.h"
+#include "engine/Renderer.h"
 #include "engine/UiTypes.h"
 
 namespace engine {
@@ -139,6 +143,10 @@ TypeRegistry::TypeRegistry() {
     Register<Prefab, Object>("Prefab");
     RegisterUiTypes(*this);
     RegisterAudioTypes(*this);
+    RegisterPhysicsTypes(*this);
+    RegisterNavigationTypes(*this);
+    RegisterAnimatorTypes(*this);
+    RegisterRendererTypes(*this);
 }
 
 TypeInfo& TypeRegistry::Add(std::string name, std::type_index type, const TypeInfo* base) {

@@ -1,0 +1,38 @@
+#include "engine/Animator.h"
+
+#include "engine/Time.h"
+#include "engine/TypeRegistry.h"
+
+namespace engine {
+
+void Animator::Awake() {
+    if (currentState_.empty()) {
+        currentState_ = defaultState_;
+    }
+}
+
+void Animator::SetBool(const std::string& name, bool value) {
+    bools_[name] = value;
+    calls_.push_back({AnimatorCall::Kind::SetBool, name, value, Time::frameCount()});
+}
+
+bool Animator::GetBool(const std::string& name) const {
+    const auto found = bools_.find(name);
+    return found != bools_.end() && found->second;
+}
+
+void Animator::Play(const std::string& stateName) {
+    currentState_ = stateName;
+    calls_.push_back({AnimatorCall::Kind::Play, stateName, false, Time::frameCount()});
+}
+
+void RegisterAnimatorTypes(TypeRegistry& types) {
+    if (types.Find<Animator>() != nullptr) {
+        return;
+    }
+    types.Register<Animator, Behaviour>("Animator")
+        .Field("defaultState", &Animator::defaultState_)
+        .Field("speed", &Animator::speed_);
+}
+
+}  // namespace engine

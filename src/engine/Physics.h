@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "engine/Collider.h"
+#include "engine/LayerMask.h"
+#include "engine/Ray.h"
+#include "engine/Ref.h"
+
+namespace engine {
+
+class Scene;
+class TypeRegistry;
+class Rigidbody;
+
+struct RaycastHit {
+    Vector3 point;
+    Vector3 normal;
+    float distance = 0.0f;
+
+    Collider* collider() const { return collider_; }
+    Rigidbody* rigidbody() const;
+    Transform* transform() const;
+
+private:
+    friend class PhysicsWorld;
+    Collider* collider_ = nullptr;
+};
+
+// Penetration of shape a into shape b: moving a by normal * depth separates them.
+struct Contact {
+    Vector3 normal;
+    float depth = 0.0f;
+};
+
+// Overlap of two world shapes (touching counts); fills the contact when given.
+bool Overlap(const ColliderShape& a, const ColliderShape& b, Contact* contact = nullptr);
+
+// The physics of one engine. One step per frame, in frame step 3, of the frame's scaled delta:
+// bodies are integrated in creation order, dynamic bodies are pushed out of solid colliders,
+// then trigger contacts are raised in the order of the pair's colliders' creation.
+class PhysicsWorld {
+public:
+    Vector3 gravity() const { return gravity_; }
+    void gravity(Vector3 value) { gravity_ = value; }
+
+    void Step(Scene& scene, float dt);
+
+    bool Raycast(Scene& scene, const Ray& ray, RaycastHit& hit, float maxDistance,
+                 LayerMask layerMask, bool hitTriggers) const;
+
+private:
+    struct TriggerPair {
+        Ref<Collider> first;  // created first
+        Ref<Collider> second;
+    };
+    using PairKey = std::pair<int, int>;  // instance ids, first < second
+
+    void Separate(const std::vector<Collider*>& colliders);
+    void RaiseTriggers(const std::vector<Collider*>& colliders);
+
+    Vector3 gravity_{0.0f, -9.81f, 0.0f};
+    std::map<PairKey, TriggerPair> touching_;
+};
+
+// Facade on the current engine's world.
+class Physics {
+public:
+    static Vector3 gravity();
+    static void gravity(Vector3 value);
+
+    // Nearest collider hit by the ray within maxDistance (rays starting inside a collider do
+    // not hit it); colliders whose object's layer is outside the mask are skipped.
+    static bool Raycast(const Ray& ray, RaycastHit& hit,
+                        float maxDistance = std::numeric_limits<float>::infinity(),
+                        LayerMask layerMask = LayerMask{-1}, bool hitTriggers = true);
+    static bool Raycast(const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity(),
+                        LayerMask layerMask = LayerMask{-1}, bool hitTriggers = true);
+};
+
+// Registers Rigidbody, ForceMode, Collider, BoxCollider, SphereCollider and CapsuleCollider.
+void RegisterPhysicsTypes(TypeRegistry& types);
+
+}  // namespace engine

@@ -1,0 +1,639 @@
+// Physics: integration, forces, solid separation, trigger contacts, raycasts and determinism.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "EngineTestSupport.h"
+#include "engine/Collider.h"
+#include "engine/Debug.h"
+#include "engine/Physics.h"
+#include "engine/Prefab.h"
+#include "engine/Rigidbody.h"
+#include "engine/Time.h"
+
+namespace {
+
+using engine::BoxCollider;
+using engine::CapsuleCollider;
+using engine::Collider;
+using engine::ForceMode;
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Rigidbody;
+using engine::SphereCollider;
+using engine::Vector3;
+
+// Logs "<frame> <label>.<Event>(<other object>)".
+class TriggerLog : public engine::Behaviour, public engine::ITriggerHandler {
+public:
+    std::vector<std::string>* journal = nullptr;
+    std::string label;
+    std::function<void(Collider&)> onEnter;
+
+    void OnTriggerEnter(Collider& other) override {
+        Note("Enter", other);
+        if (onEnter) {
+            onEnter(other);
+        }
+    }
+    void OnTriggerStay(Collider& other) override { Note("Stay", other); }
+    void OnTriggerExit(Collider& other) override { Note("Exit", other); }
+
+private:
+    void Note(const char* what, Collider& other) {
+        journal->push_back(std::to_string(engine::Time::frameCount()) + " " + label + "." + what +
+                           "(" + other.gameObject().name() + ")");
+    }
+};
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    PhysicsTest() { Restart(); }
+
+    // A fresh engine at frame 0.
+    void Restart(double frameDelta = 0.25) {
+        engine_.reset();
+        auto options = enginetest::OptionsIn(dir_);
+        options.frameDelta = frameDelta;
+        engine_ = std::make_unique<engine::Engine>(options);
+        journal_.clear();
+    }
+
+    engine::Scene& scene() { return engine_->scene(); }
+
+    GameObject& Make(const std::string& name, Vector3 position) {
+        GameObject& object = scene().CreateGameObject(name);
+        object.transform().position(position);
+        return object;
+    }
+
+    TriggerLog& Log(GameObject& object) {
+        auto& log = object.AddComponent<TriggerLog>();
+        log.journal = &journal_;
+        log.label = object.name();
+        return log;
+    }
+
+    // A static trigger box of size 2 (extents 1).
+    BoxCollider& Zone(const std::string& name, Vector3 position) {
+        GameObject& object = Make(name, position);
+        auto& box = object.AddComponent<BoxCollider>();
+        box.size({2, 2, 2});
+        box.isTrigger(true);
+        Log(object);
+        return box;
+    }
+
+    // A kinematic ball of radius 0.5, moved by the test.
+    Rigidbody& Ball(const std::string& name, Vector3 position) {
+        GameObject& object = Make(name, position);
+        object.AddComponent<SphereCollider>();
+        auto& body = object.AddComponent<Rigidbody>();
+        body.isKinematic(true);
+        Log(object);
+        return body;
+    }
+
+    std::vector<std::string> Take() { return std::exchange(journal_, {}); }
+
+    enginetest::TempDir dir_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::vector<std::string> journal_;
+};
+
+void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+// ---- bodies ---------------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, BodiesMoveByVelocityAndGravityUnlessKinematic) {
+    struct Case {
+        const char* name;
+        bool kinematic;
+        bool gravity;
+        Vector3 expectedPosition;  // after 4 steps of 0.25 s
+        Vector3 expectedVelocity;
+    };
+    // Semi-implicit Euler: each step adds g * dt to the velocity, then moves by it.
+    const float g = -9.81f;
+    const Case cases[] = {
+        {"dynamic", false, false, {2, 0, 0}, {2, 0, 0}},
+        {"falling", false, true, {2, g * 0.0625f * 10.0f, 0}, {2, g, 0}},
+        {"kinematic", true, true, {0, 0, 0}, {2, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rigidbody& body = Make(c.name, {}).AddComponent<Rigidbody>();
+        body.isKinematic(c.kinematic);
+        body.useGravity(c.gravity);
+        body.velocity({2, 0, 0});
+        engine_->RunFrames(4);
+        ExpectNear(body.position(), c.expectedPosition);
+        ExpectNear(body.velocity(), c.expectedVelocity);
+        engine::Object::Destroy(body.gameObject());
+        engine_->RunFrame();
+    }
+}
+
+TEST_F(PhysicsTest, GravityIsOffByDefaultAndSettable) {
+    Rigidbody& body = Make("body", {}).AddComponent<Rigidbody>();
+    EXPECT_FALSE(body.useGravity());
+    engine::Physics::gravity({0, -2, 0});
+    body.useGravity(true);
+    engine_->RunFrame();
+    ExpectNear(body.velocity(), {0, -0.5f, 0});
+}
+
+TEST_F(PhysicsTest, AddForceAppliesOnceInTheNextStepByMode) {
+    struct Case {
+        ForceMode mode;
+        float expectedSpeed;  // force 4 on mass 2, step 0.25
+    };
+    const Case cases[] = {
+        {ForceMode::Force, 4.0f / 2.0f * 0.25f},
+        {ForceMode::Acceleration, 4.0f * 0.25f},
+        {ForceMode::Impulse, 4.0f / 2.0f},
+        {ForceMode::VelocityChange, 4.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        Rigidbody& body = Make("body", {}).AddComponent<Rigidbody>();
+        body.mass(2.0f);
+        body.AddForce({4, 0, 0}, c.mode);
+        EXPECT_EQ(body.velocity(), Vector3::zero()) << "applied in the step, not at once";
+        engine_->RunFrame();
+        EXPECT_FLOAT_EQ(body.velocity().x, c.expectedSpeed);
+        EXPECT_FLOAT_EQ(body.position().x, c.expectedSpeed * 0.25f);
+        engine_->RunFrame();
+        EXPECT_FLOAT_EQ(body.velocity().x, c.expectedSpeed) << "a force lasts one step";
+        engine::Object::Destroy(body.gameObject());
+        engine_->RunFrame();
+    }
+}
+
+TEST_F(PhysicsTest, DynamicBodiesArePushedOutOfSolidColliders) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> add;
+        Vector3 start;
+        Vector3 velocity;
+        bool gravity;
+        bool obstacleIsKinematic;
+        Vector3 expectedPosition;
+        Vector3 expectedVelocity;
+    };
+    // Ground: top at y 0. Wall: a box of size (1, 2, 4) at (3, 1, 0), near face at x 2.5.
+    const auto sphere = [](GameObject& o) { o.AddComponent<SphereCollider>(); };
+    const auto capsule = [](GameObject& o) { o.AddComponent<CapsuleCollider>(); };
+    const auto box = [](GameObject& o) { o.AddComponent<BoxCollider>(); };
+    const Case cases[] = {
+        {"sphere rests on the ground", sphere, {0, 3, 0}, {}, true, false, {0, 0.5f, 0}, {}},
+        {"upright capsule rests on the ground", capsule, {1, 3, 1}, {}, true, false, {1, 1, 1}, {}},
+        // The shortest way out of the wall is back along x; the height is kept.
+        {"box slides into a wall", box, {0, 1, 0}, {4, 0, 0}, false, false, {2, 1, 0}, {}},
+        {"sphere rolls along a wall",
+         sphere,
+         {0, 1, 0},
+         {4, 0, 4},
+         false,
+         false,
+         {2, 1, 8},
+         {0, 0, 4}},
+        {"a kinematic wall is solid too",
+         capsule,
+         {0, 1, 0},
+         {4, 0, 0},
+         false,
+         true,
+         {2, 1, 0},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart(1.0 / 50.0);  // coarse steps let fast bodies pass through thin colliders
+        GameObject& ground = Make("ground", {0, -0.5f, 0});
+        ground.AddComponent<BoxCollider>().size({40, 1, 40});
+        GameObject& wall = Make("wall", {3, 1, 0});
+        wall.AddComponent<BoxCollider>().size({1, 2, 40});
+        if (c.obstacleIsKinematic) {
+            wall.AddComponent<Rigidbody>().isKinematic(true);
+        }
+        GameObject& object = Make("body", c.start);
+        c.add(object);
+        Rigidbody& body = object.AddComponent<Rigidbody>();
+        body.useGravity(c.gravity);
+        body.velocity(c.velocity);
+        engine_->RunFrames(100);
+        ExpectNear(body.position(), c.expectedPosition, 1e-3f);
+        ExpectNear(body.velocity(), c.expectedVelocity, 1e-3f);
+    }
+}
+
+TEST_F(PhysicsTest, DynamicBodiesShareThePushByMass) {
+    GameObject& light = Make("light", {0, 0, 0});
+    light.AddComponent<BoxCollider>();
+    light.AddComponent<Rigidbody>().mass(1.0f);
+    GameObject& heavy = Make("heavy", {0.5f, 0, 0});
+    heavy.AddComponent<BoxCollider>();
+    heavy.AddComponent<Rigidbody>().mass(3.0f);
+    engine_->RunFrame();
+    // Overlap 0.5 along x: the light one takes three quarters of it.
+    ExpectNear(light.transform().position(), {-0.375f, 0, 0});
+    ExpectNear(heavy.transform().position(), {0.625f, 0, 0});
+}
+
+// ---- colliders ------------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, ColliderBoundsFollowTheWorldTransform) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> add;
+        Vector3 scale;
+        Quaternion rotation;
+        engine::Bounds expected;  // object at (1, 2, 3)
+    };
+    const Case cases[] = {
+        {"box with centre",
+         [](GameObject& o) {
+             o.AddComponent<BoxCollider>().center({1, 0, 0});
+         },
+         {1, 1, 1},
+         Quaternion::identity(),
+         {{2, 2, 3}, {0.5f, 0.5f, 0.5f}}},
+        {"box scaled and turned",
+         [](GameObject& o) {
+             o.AddComponent<BoxCollider>().size({2, 1, 1});
+         },
+         {2, 1, 1},
+         Quaternion::Euler(0, 90, 0),
+         {{1, 2, 3}, {0.5f, 0.5f, 2.0f}}},
+        {"sphere takes the largest scale",
+         [](GameObject& o) { o.AddComponent<SphereCollider>().radius(0.5f); },
+         {1, 3, 2},
+         Quaternion::identity(),
+         {{1, 2, 3}, {1.5f, 1.5f, 1.5f}}},
+        {"capsule along x",
+         [](GameObject& o) {
+             auto& capsule = o.AddComponent<CapsuleCollider>();
+             capsule.direction(0);
+             capsule.height(4);
+         },
+         {1, 1, 1},
+         Quaternion::identity(),
+         {{1, 2, 3}, {2.0f, 0.5f, 0.5f}}},
+        {"capsule shorter than its width is a sphere",
+         [](GameObject& o) { o.AddComponent<CapsuleCollider>().height(0.2f); },
+         {1, 1, 1},
+         Quaternion::identity(),
+         {{1, 2, 3}, {0.5f, 0.5f, 0.5f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& object = Make(c.name, {1, 2, 3});
+        object.transform().localScale(c.scale);
+        object.transform().rotation(c.rotation);
+        c.add(object);
+        const engine::Bounds bounds = object.GetComponent<Collider>()->bounds();
+        ExpectNear(bounds.center, c.expected.center);
+        ExpectNear(bounds.extents, c.expected.extents);
+    }
+}
+
+// ---- triggers -------------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, MovingBodyEntersStaysAndExitsATriggerFrameByFrame) {
+    GameObject& zoneObject = Zone("zone", {0, 0, 0}).gameObject();
+    GameObject& ballObject = Make("ball", {-3.2f, 0, 0});
+    ballObject.tag("Player");
+    ballObject.AddComponent<SphereCollider>();
+    ballObject.AddComponent<Rigidbody>().velocity({4, 0, 0});  // one unit a frame
+    Log(ballObject);
+    std::string seenTag;
+    zoneObject.GetComponent<TriggerLog>()->onEnter = [&](Collider& other) {
+        seenTag = other.gameObject().tag();
+        EXPECT_TRUE(other.CompareTag("Player"));
+    };
+
+    // Centres -2.2, -1.2, -0.2, 0.8, 1.8: touching while within 1.5 of the zone's centre.
+    engine_->RunFrames(6);
+    EXPECT_EQ(Take(), (std::vector<std::string>{
+                          "1 zone.Enter(ball)",
+                          "1 ball.Enter(zone)",  //
+                          "2 zone.Stay(ball)",
+                          "2 ball.Stay(zone)",  //
+                          "3 zone.Stay(ball)",
+                          "3 ball.Stay(zone)",  //
+                          "4 zone.Exit(ball)",
+                          "4 ball.Exit(zone)",
+                      }));
+    EXPECT_EQ(seenTag, "Player");
+}
+
+TEST_F(PhysicsTest, TriggersNeedABodyOnOneSideAndATriggerOnOne) {
+    struct Case {
+        const char* name;
+        bool zoneIsTrigger;
+        bool ballHasBody;
+        bool zoneHasBody;
+        bool expectContact;
+    };
+    const Case cases[] = {
+        {"trigger and body", true, true, false, true},
+        {"trigger on a body", true, false, true, true},
+        {"no body", true, false, false, false},
+        {"no trigger", false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxCollider& zone = Zone("zone", {0, 0, 0});
+        zone.isTrigger(c.zoneIsTrigger);
+        if (c.zoneHasBody) {
+            zone.gameObject().AddComponent<Rigidbody>().isKinematic(true);
+        }
+        GameObject& ball = Make("ball", {0, 0, 0});
+        ball.AddComponent<SphereCollider>();
+        if (c.ballHasBody) {
+            ball.AddComponent<Rigidbody>().isKinematic(true);
+        }
+        engine_->RunFrame();
+        EXPECT_EQ(!Take().empty(), c.expectContact);
+        engine::Object::Destroy(zone.gameObject());
+        engine::Object::Destroy(ball);
+        engine_->RunFrame();
+        Take();
+    }
+}
+
+TEST_F(PhysicsTest, OverlappingZonesGiveAnEnterEachAndLeavingOneExitsOnlyIt) {
+    Zone("outer", {0, 0, 0});
+    Zone("inner", {1.5f, 0, 0});
+    Rigidbody& ball = Ball("ball", {1, 0, 0});
+    engine_->RunFrame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{
+                          "0 outer.Enter(ball)",
+                          "0 ball.Enter(outer)",  //
+                          "0 inner.Enter(ball)",
+                          "0 ball.Enter(inner)",
+                      }));
+    ball.position({3, 0, 0});
+    engine_->RunFrame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{
+                          "1 outer.Exit(ball)",
+                          "1 ball.Exit(outer)",  //
+                          "1 inner.Stay(ball)",
+                          "1 ball.Stay(inner)",
+                      }));
+}
+
+TEST_F(PhysicsTest, DisablingDeactivatingOrDestroyingEndsTheContact) {
+    struct Case {
+        const char* name;
+        std::function<void(BoxCollider&)> end;
+        std::vector<std::string> expected;  // in the frame after
+    };
+    const Case cases[] = {
+        {"collider disabled",
+         [](BoxCollider& zone) { zone.enabled(false); },
+         {"1 zone.Exit(ball)", "1 ball.Exit(zone)"}},
+        // The inactive object's own behaviours hear nothing.
+        {"object deactivated",
+         [](BoxCollider& zone) { zone.gameObject().SetActive(false); },
+         {"1 ball.Exit(zone)"}},
+        // Destruction ends contacts silently on both sides.
+        {"object destroyed",
+         [](BoxCollider& zone) { engine::Object::Destroy(zone.gameObject()); },
+         {}},
+        {"collider destroyed", [](BoxCollider& zone) { engine::Object::Destroy(zone); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        BoxCollider& zone = Zone("zone", {0, 0, 0});
+        Rigidbody& ball = Ball("ball", {0, 0, 0});
+        engine_->RunFrame();
+        ASSERT_EQ(Take().size(), 2u);
+        c.end(zone);
+        engine_->RunFrame();
+        EXPECT_EQ(Take(), c.expected);
+        ball.position({0.1f, 0, 0});
+        engine_->RunFrame();
+        EXPECT_EQ(Take(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(PhysicsTest, ReenabledColliderEntersAgain) {
+    BoxCollider& zone = Zone("zone", {0, 0, 0});
+    Ball("ball", {0, 0, 0});
+    engine_->RunFrame();
+    zone.enabled(false);
+    engine_->RunFrame();
+    Take();
+    zone.enabled(true);
+    engine_->RunFrame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"2 zone.Enter(ball)", "2 ball.Enter(zone)"}));
+}
+
+TEST_F(PhysicsTest, TriggerCallbackThatDestroysTheOtherSideStopsItsCallbacks) {
+    // A coin picked up on enter: the coin's own behaviours hear nothing more.
+    Zone("coin", {0, 0, 0}).gameObject().GetComponent<TriggerLog>()->onEnter = [](Collider& other) {
+        (void)other;
+    };
+    Rigidbody& ball = Ball("player", {0, 0, 0});
+    ball.GetComponent<TriggerLog>()->onEnter = [](Collider& other) {
+        engine::Object::Destroy(other.gameObject());
+    };
+    engine_->RunFrames(2);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"0 coin.Enter(player)", "0 player.Enter(coin)"}));
+}
+
+TEST_F(PhysicsTest, ATriggerCallbackThatThrowsIsLoggedAndTheOthersStillRun) {
+    engine::LogCapture log;
+    Zone("zone", {0, 0, 0}).gameObject().GetComponent<TriggerLog>()->onEnter = [](Collider&) {
+        throw std::runtime_error("zone broke");
+    };
+    Ball("ball", {0, 0, 0});
+    engine_->RunFrame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"0 zone.Enter(ball)", "0 ball.Enter(zone)"}));
+    EXPECT_EQ(log.messages(engine::LogType::Exception), std::vector<std::string>{"zone broke"});
+}
+
+TEST_F(PhysicsTest, ChildColliderReportsToItsBodysObjectToo) {
+    Zone("zone", {0, 0, 0});
+    GameObject& player = Make("player", {5, 0, 0});
+    player.AddComponent<Rigidbody>().isKinematic(true);
+    Log(player);
+    GameObject& feet = scene().CreateGameObject("feet", &player.transform());
+    feet.AddComponent<SphereCollider>();
+    Log(feet);
+    player.transform().position({0, 0, 0});
+    engine_->RunFrame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"0 zone.Enter(feet)", "0 feet.Enter(zone)",
+                                                "0 player.Enter(zone)"}));
+}
+
+// ---- raycasts -------------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, RaycastFindsTheNearestCollider) {
+    GameObject& sphere = Make("sphere", {0, 0, 3});
+    sphere.AddComponent<SphereCollider>();
+    GameObject& box = Make("box", {0, 0, 6});
+    box.AddComponent<BoxCollider>().size({2, 2, 2});
+    box.transform().rotation(Quaternion::Euler(0, 0, 45));
+    GameObject& capsule = Make("capsule", {0, 0, 10});
+    capsule.AddComponent<CapsuleCollider>();
+    capsule.layer(3);
+    GameObject& trigger = Make("trigger", {0, 5, 3});
+    trigger.AddComponent<BoxCollider>().isTrigger(true);
+
+    struct Case {
+        const char* name;
+        engine::Ray ray;
+        float maxDistance;
+        engine::LayerMask mask;
+        bool hitTriggers;
+        const char* expectedName;  // nullptr: no hit
+        float expectedDistance;
+        Vector3 expectedNormal;
+    };
+    const engine::LayerMask all{-1};
+    const float far = 100.0f;
+    const Case cases[] = {
+        {"nearest of three", {{0, 0, 0}, {0, 0, 1}}, far, all, true, "sphere", 2.5f, {0, 0, -1}},
+        {"too short", {{0, 0, 0}, {0, 0, 1}}, 2.0f, all, true, nullptr, 0, {}},
+        {"box behind", {{0, 0, 4}, {0, 0, 1}}, far, all, true, "box", 1.0f, {0, 0, -1}},
+        {"capsule side", {{0, 0.5f, 20}, {0, 0, -1}}, far, all, true, "capsule", 9.5f, {0, 0, 1}},
+        {"capsule cap", {{0, -5, 10}, {0, 1, 0}}, far, all, true, "capsule", 4.0f, {0, -1, 0}},
+        {"masked out",
+         {{0, 0.5f, 20}, {0, 0, -1}},
+         far,
+         {~(1 << 3)},
+         true,
+         "box",
+         14.0f - 1.0f,
+         {0, 0, 1}},
+        {"trigger hit", {{0, 10, 3}, {0, -1, 0}}, far, all, true, "trigger", 4.5f, {0, 1, 0}},
+        {"trigger ignored", {{0, 10, 3}, {0, -1, 0}}, far, all, false, "sphere", 9.5f, {0, 1, 0}},
+        {"from inside the sphere", {{0, 0, 3}, {0, 0, 1}}, far, all, true, "box", 2.0f, {0, 0, -1}},
+        {"miss", {{5, 0, 0}, {0, 0, 1}}, far, all, true, nullptr, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::RaycastHit hit;
+        hit.distance = -1.0f;
+        const bool found =
+            engine::Physics::Raycast(c.ray, hit, c.maxDistance, c.mask, c.hitTriggers);
+        if (c.expectedName == nullptr) {
+            EXPECT_FALSE(found);
+            EXPECT_EQ(hit.distance, -1.0f) << "left alone on a miss";
+            continue;
+        }
+        ASSERT_TRUE(found);
+        EXPECT_EQ(hit.collider()->gameObject().name(), c.expectedName);
+        EXPECT_NEAR(hit.distance, c.expectedDistance, 1e-4f);
+        ExpectNear(hit.point, c.ray.GetPoint(c.expectedDistance));
+        ExpectNear(hit.normal, c.expectedNormal);
+    }
+}
+
+// ---- determinism ----------------------------------------------------------------------------
+
+struct RunRecord {
+    std::vector<Vector3> positions;
+    std::vector<std::string> journal;
+};
+
+RunRecord PlayScene() {
+    enginetest::TempDir dir;
+    auto options = enginetest::OptionsIn(dir);
+    options.frameDelta = 1.0 / 60.0;
+    engine::Engine engine(options);
+    std::vector<std::string> journal;
+    auto log = [&](GameObject& object) {
+        auto& l = object.AddComponent<TriggerLog>();
+        l.journal = &journal;
+        l.label = object.name();
+    };
+    GameObject& ground = engine.scene().CreateGameObject("ground");
+    ground.transform().position({0, -0.5f, 0});
+    ground.AddComponent<BoxCollider>().size({40, 1, 40});
+    for (int i = 0; i < 3; ++i) {
+        GameObject& zone = engine.scene().CreateGameObject("zone" + std::to_string(i));
+        zone.transform().position({i * 2.0f - 2.0f, 0.5f, 2});
+        auto& box = zone.AddComponent<BoxCollider>();
+        box.isTrigger(true);
+        box.size({1.5f, 1, 1.5f});
+        log(zone);
+    }
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 6; ++i) {
+        GameObject& ball = engine.scene().CreateGameObject("ball" + std::to_string(i));
+        ball.transform().position({i * 0.7f - 2.0f, 1.0f + i * 0.3f, -1.0f});
+        ball.AddComponent<SphereCollider>().radius(0.4f);
+        auto& body = ball.AddComponent<Rigidbody>();
+        body.useGravity(true);
+        body.mass(1.0f + i);
+        log(ball);
+        bodies.push_back(&body);
+    }
+    RunRecord record;
+    for (int frame = 0; frame < 120; ++frame) {
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            bodies[i]->AddForce({std::sin(frame * 0.1f + i), 0, 3.0f}, ForceMode::Force);
+        }
+        engine.RunFrame();
+        for (Rigidbody* body : bodies) {
+            record.positions.push_back(body->position());
+        }
+    }
+    record.journal = journal;
+    return record;
+}
+
+TEST(PhysicsDeterminismTest, IdenticalRunsGiveIdenticalPositionsAndCallbacks) {
+    const RunRecord first = PlayScene();
+    const RunRecord second = PlayScene();
+    ASSERT_FALSE(first.journal.empty()) << "the scene should cross the zones";
+    EXPECT_EQ(first.positions, second.positions);  // bit for bit
+    EXPECT_EQ(first.journal, second.journal);
+}
+
+// ---- templates ------------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, ComponentsAreSetFromTemplateFiles) {
+    const auto prefab = engine::Prefab::FromText(R"({"type": "Prefab", "objects": [{"name": "unit",
+        "components": [
+          {"type": "Rigidbody", "fields": {"mass": 3, "isKinematic": true, "useGravity": true,
+                                           "drag": 0.5, "velocity": [1, 2, 3]}},
+          {"type": "BoxCollider", "fields": {"isTrigger": true, "center": [0, 1, 0], "size": [2, 3, 4]}},
+          {"type": "SphereCollider", "fields": {"enabled": false, "radius": 2}},
+          {"type": "CapsuleCollider", "fields": {"radius": 0.25, "height": 3, "direction": 2}}
+        ]}]})",
+                                                 "Prefabs/Unit.json");
+    GameObject& unit = scene().Instantiate(*prefab);
+    const Rigidbody& body = *unit.GetComponent<Rigidbody>();
+    EXPECT_EQ(body.mass(), 3.0f);
+    EXPECT_TRUE(body.isKinematic());
+    EXPECT_TRUE(body.useGravity());
+    EXPECT_EQ(body.drag(), 0.5f);
+    EXPECT_EQ(body.velocity(), (Vector3{1, 2, 3}));
+    const BoxCollider& box = *unit.GetComponent<BoxCollider>();
+    EXPECT_TRUE(box.isTrigger());
+    EXPECT_EQ(box.center(), (Vector3{0, 1, 0}));
+    EXPECT_EQ(box.size(), (Vector3{2, 3, 4}));
+    EXPECT_FALSE(unit.GetComponent<SphereCollider>()->enabled());
+    EXPECT_EQ(unit.GetComponent<SphereCollider>()->radius(), 2.0f);
+    const CapsuleCollider& capsule = *unit.GetComponent<CapsuleCollider>();
+    EXPECT_EQ(capsule.radius(), 0.25f);
+    EXPECT_EQ(capsule.height(), 3.0f);
+    EXPECT_EQ(capsule.direction(), 2);
+}
+
+}  // namespace
