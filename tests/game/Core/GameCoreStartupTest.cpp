@@ -107,6 +107,21 @@ TEST(GameCoreStartupTest, NothingStoredKeepsTheInitialValuesAndWritesThemInPassT
     EXPECT_TRUE(run.log.messages(LogType::Warning).empty());
 }
 
+TEST(GameCoreStartupTest, TheFirstLevelStandsInTheSceneAfterPassThree) {
+    const std::string cases[] = {"", kInitialUserData};
+    for (const auto& stored : cases) {
+        SCOPED_TRACE(stored.empty() ? "nothing stored" : "stored data");
+        Start run(stored);
+        auto& levels = run.world.contexts().game().GetGroup(GameMatcher::Level());
+        run.world.Passes(2);
+        EXPECT_EQ(levels.count(), 0) << "requested in pass 1, started in pass 2";
+        run.world.Pass();
+        ASSERT_EQ(levels.count(), 1);
+        EXPECT_NE(run.world.engine().scene().Find("Level01"), nullptr);
+        EXPECT_TRUE(run.log.messages(LogType::Error).empty());
+    }
+}
+
 TEST(GameCoreStartupTest, UnusableSavedDataIsTreatedAsNothingStored) {
     const std::string money = R"("Core.UserData.UserDataMoneyComponent")";
     const std::string level = R"("Core.UserData.UserDataCurrentGameLevelComponent")";

@@ -43,9 +43,9 @@ TEST(UISystemsTest, TheGameplayGroupRunsTheUserInterfaceInItsOrder) {
     ASSERT_NE(ui.core->systems(), nullptr) << ui.core->startupError();
     const ecs::ISystem& game = *ui.core->systems()->children()[10];
     ASSERT_NE(dynamic_cast<const GameSystems*>(&game), nullptr);
-    EXPECT_EQ(Children(game), Names{"UISystems"});
+    EXPECT_EQ(Children(game), (Names{"GameLoadPlayerDataCompleteReactSystem", "UISystems"}));
 
-    const auto& uiSystems = *dynamic_cast<const ecs::Systems&>(game).children()[0];
+    const auto& uiSystems = *dynamic_cast<const ecs::Systems&>(game).children()[1];
     ASSERT_NE(dynamic_cast<const UI::UISystems*>(&uiSystems), nullptr);
     EXPECT_EQ(Children(uiSystems), (Names{"UIRootSchemaInitializeSystem", "UIPlayerMoneySystems"}));
     EXPECT_EQ(Children(*dynamic_cast<const ecs::Systems&>(uiSystems).children()[1]),
