@@ -4,6 +4,7 @@
 #include "Core/Configs/Config.h"
 #include "Core/Configs/GameConfigs.h"
 #include "Core/GameCore.h"
+#include "Game/ObjectPooler.h"
 #include "Core/GameLevels/LevelSchema.h"
 #include "Core/Input/Joystick.h"
 #include "Core/UI/UIButton.h"
@@ -127,6 +128,14 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
         .Field("debugLogConfig", &GameConfigsCatalog::debugLogConfig);
 
     types.Register<Core::GameCore, engine::Behaviour>("Core.GameCore");
+
+    types.RegisterEnum<ObjectPooler::ObjectInfo::ObjectType>("ObjectPooler.ObjectInfo.ObjectType");
+    types.Register<ObjectPooler::ObjectInfo>("ObjectPooler.ObjectInfo")
+        .Field("Type", &ObjectPooler::ObjectInfo::Type)
+        .Field("Prefab", &ObjectPooler::ObjectInfo::Prefab)
+        .Field("StartCount", &ObjectPooler::ObjectInfo::StartCount);
+    types.Register<ObjectPooler, engine::Behaviour>("ObjectPooler")
+        .Field("objectsInfo", &ObjectPooler::objectsInfo);
 
     using Core::Input::Joystick;
     types.RegisterEnum<Core::Input::AxisOptions>("Core.Input.AxisOptions");
