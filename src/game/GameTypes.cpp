@@ -4,6 +4,9 @@
 #include "Core/Configs/Config.h"
 #include "Core/Configs/GameConfigs.h"
 #include "Core/GameCore.h"
+#include "Game/GameCamera/CameraHelper.h"
+#include "Game/GameCamera/CameraMover.h"
+#include "Game/GameCamera/GameCameraView.h"
 #include "Game/ObjectPooler.h"
 #include "Core/GameLevels/LevelSchema.h"
 #include "Core/Input/Joystick.h"
@@ -170,6 +173,11 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
         .Abstract();
     types.Register<Core::GameLevels::LevelSchema, Core::Extension::VistelAdvGameLevelCleanup>(
         "Core.GameLevels.LevelSchema");
+    types
+        .Register<GameCamera::GameCameraView, Core::Extension::VistelAdvGame>(
+            "GameCamera.GameCameraView")
+        .Field("gameRendererCamera", &GameCamera::GameCameraView::gameRendererCamera)
+        .Field("isCleanupOnLevelDestroy", &GameCamera::GameCameraView::isCleanupOnLevelDestroy);
     types.Register<Core::UI::UIScreen, VistelAdvUi>("Core.UI.UIScreen").Abstract();
     types.Register<Core::UI::UIElement, VistelAdvUi>("Core.UI.UIElement").Abstract();
     types.Register<Core::UI::UIRootSchema, engine::Behaviour>("Core.UI.UIRootSchema")
@@ -192,4 +200,7 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
         types.Register<UICamera, engine::Behaviour>("UICamera");
     }
     types.Register<UIHelper, engine::Behaviour>("UIHelper");
+    types.Register<CameraHelper, engine::Behaviour>("CameraHelper");
+    types.Register<CameraMover, engine::Behaviour>("CameraMover")
+        .Field("_target", &CameraMover::_target);
 }

@@ -43,7 +43,8 @@ TEST(UISystemsTest, TheGameplayGroupRunsTheUserInterfaceInItsOrder) {
     ASSERT_NE(ui.core->systems(), nullptr) << ui.core->startupError();
     const ecs::ISystem& game = *ui.core->systems()->children()[10];
     ASSERT_NE(dynamic_cast<const GameSystems*>(&game), nullptr);
-    EXPECT_EQ(Children(game), (Names{"GameLoadPlayerDataCompleteReactSystem", "UISystems"}));
+    EXPECT_EQ(Children(game),
+              (Names{"GameLoadPlayerDataCompleteReactSystem", "UISystems", "GameCameraSystems"}));
 
     const auto& uiSystems = *dynamic_cast<const ecs::Systems&>(game).children()[1];
     ASSERT_NE(dynamic_cast<const UI::UISystems*>(&uiSystems), nullptr);

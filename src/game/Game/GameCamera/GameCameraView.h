@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+
+#include "Core/Configs/GameConfigs.h"
+#include "Core/Extension/VistelAdv.h"
+#include "Generated/Game/Game.h"
+#include "engine/Camera.h"
+#include "engine/Ref.h"
+
+namespace GameCamera {
+
+// Publishes the rendering camera as the game camera entity.
+class GameCameraView final : public Core::Extension::VistelAdvGame, public ICameraPositionListener {
+public:
+    engine::Ref<engine::Camera> gameRendererCamera;
+    bool isCleanupOnLevelDestroy = false;
+
+    static const engine::Ref<engine::Camera>& MainCamera() { return _mainCamera; }
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void OnDestroyEntity(ecs::Entity& iEntity) override;
+    void OnCameraPosition(GameEntity& entity, const engine::Vector3& value) override;
+
+private:
+    static inline engine::Ref<engine::Camera> _mainCamera;
+    GameConfig* _gameconfig = nullptr;
+    // The camera entity may outlive the view; it must not keep calling into a freed one.
+    GameEntity* _listenedEntity = nullptr;
+    std::weak_ptr<void> _contextLifetime;
+};
+
+}  // namespace GameCamera
