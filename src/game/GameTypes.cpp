@@ -24,20 +24,11 @@
 #include "UI/UIPlayerMoneyRewardView.h"
 #include "UI/UIPlayerMoneyView.h"
 #include "UI/UIVictoryScreen.h"
-#include "engine/AudioTypes.h"
-#include "engine/Material.h"
 #include "engine/TypeRegistry.h"
 
 void RegisterGameTypes(engine::TypeRegistry& types) {
     using namespace Core::Configs;
     using Core::GameLevels::GameLevel;
-
-    if (types.Find<engine::Material>() == nullptr) {
-        types.Register<engine::Material, engine::ScriptableObject>("Material")
-            .Field("color", &engine::Material::color);
-    }
-
-    engine::RegisterAudioTypes(types);
 
     types.Register<Config, engine::ScriptableObject>("Core.Configs.Config");
     types.Register<ConfigsCatalog, engine::ScriptableObject>("Core.Configs.ConfigsCatalog");

@@ -53,7 +53,6 @@ std::unique_ptr<ecs::Systems> Reserved(int place) {
 GameCoreSystems::GameCoreSystems(Contexts& contexts) {
     auto& gameConfig = Configs::ConfigsCatalogsManager::GetConfig<GameConfig>();
     auto& debugLogConfig = Configs::ConfigsCatalogsManager::GetConfig<DebugLogConfig>();
-    (void)gameConfig;
 
     Add(Reserved(1));  // InAppPurchaseSystems
     Add(Reserved(2));  // AdvertisementsSystems
