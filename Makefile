@@ -30,6 +30,8 @@ check-generated:
 
 bench: build
 	$(BUILD)/ecs_bench
+	$(BUILD)/gameplay_bench
+	$(BUILD)/gameplay_bench --level Levels/Level02
 
 clean:
 	rm -rf $(BUILD)

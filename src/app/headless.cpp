@@ -3,14 +3,21 @@
 //
 //   headless [--frames N] [--data-dir DIR] [--seed N] [--assets DIR] [--scene PATH]
 //            [--tap X,Y,FRAME]...   (screen pixels, origin bottom left)
+//            [--autoplay win|lose [--levels N]]
+//
+// With --autoplay the game plays itself through its buttons and joystick until N levels
+// are won (or one is lost), printing a line per level result; --frames then caps the run.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Core/ApplicationStates/TransitionListener.h"
+#include "autoplay/Autoplay.h"
 #include "Core/GameCore.h"
 #include "GameTypes.h"
 #include "engine/AudioOutput.h"
@@ -27,8 +34,14 @@
 
 namespace {
 
+// An hour of play at 60 frames a second: an autoplay run that gets nowhere still ends.
+constexpr int kAutoplayFrameCap = 216000;
+
 struct Options {
     int frames = 600;
+    bool framesGiven = false;
+    std::optional<app::AutoplayGoal> autoplay;
+    int levels = 1;
     std::string dataDirectory;
     int seed = 0;
     std::string assets = TA_DEFAULT_ASSETS;
@@ -45,7 +58,7 @@ struct Options {
 void Usage() {
     std::fprintf(stderr,
                  "usage: headless [--frames N] [--data-dir DIR] [--seed N] [--assets DIR] "
-                 "[--scene PATH] [--tap X,Y,FRAME]...\n");
+                 "[--scene PATH] [--tap X,Y,FRAME]... [--autoplay win|lose [--levels N]]\n");
 }
 
 bool ParseInt(const char* text, int& out) {
@@ -62,6 +75,17 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         const bool hasValue = i + 1 < argc;
         if (arg == "--frames" && hasValue) {
             if (!ParseInt(argv[++i], options.frames) || options.frames < 0) return false;
+            options.framesGiven = true;
+        } else if (arg == "--autoplay" && hasValue) {
+            const std::string goal = argv[++i];
+            if (goal == "win")
+                options.autoplay = app::AutoplayGoal::Win;
+            else if (goal == "lose")
+                options.autoplay = app::AutoplayGoal::Lose;
+            else
+                return false;
+        } else if (arg == "--levels" && hasValue) {
+            if (!ParseInt(argv[++i], options.levels) || options.levels < 1) return false;
         } else if (arg == "--data-dir" && hasValue) {
             options.dataDirectory = argv[++i];
         } else if (arg == "--seed" && hasValue) {
@@ -82,6 +106,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             return false;
         }
     }
+    if (options.autoplay && !options.framesGiven)
+        options.frames = kAutoplayFrameCap;
     return true;
 }
 
@@ -145,8 +171,24 @@ int main(int argc, char** argv) {
             }
             std::cout << std::flush;
         };
+        std::unique_ptr<app::Autoplay> autoplay;
+        if (options.autoplay) {
+            autoplay = std::make_unique<app::Autoplay>(engine, *options.autoplay, options.levels);
+            autoplay->onResult = [](const app::LevelResult& result) {
+                std::cout << "[frame " << result.frame << "] level " << result.level << ' '
+                          << (result.won ? "won" : "lost") << ", level index "
+                          << result.levelIndex << '\n'
+                          << std::flush;
+            };
+        }
         const int tapFinger = 0;
+        int settleFrames = 0;
         for (int frame = 1; frame <= options.frames && !engine.quitRequested(); ++frame) {
+            if (autoplay) {
+                // Two passes after the last result: the level index moves, then is saved.
+                if (autoplay->finished() && ++settleFrames > 2) break;
+                autoplay->BeforeFrame();
+            }
             for (const auto& tap : options.taps) {
                 if (tap.frame == frame) {
                     engine.input().TouchDown(tapFinger, {tap.x, tap.y});
@@ -156,6 +198,27 @@ int main(int argc, char** argv) {
             }
             engine.RunFrame();
             printSounds();
+        }
+        if (autoplay) {
+            int wins = 0;
+            int defeats = 0;
+            for (const auto& result : autoplay->results()) (result.won ? wins : defeats)++;
+            const bool reached = *options.autoplay == app::AutoplayGoal::Win
+                                     ? wins >= options.levels
+                                     : defeats > 0;
+            std::cout << "autoplay " << app::ToString(*options.autoplay) << ": " << wins
+                      << " won, " << defeats << " lost, level index "
+                      << Contexts::sharedInstance()
+                             ->game()
+                             .userDataEntity()
+                             ->userDataCurrentGameLevel()
+                             .value
+                      << '\n';
+            if (!reached) {
+                std::cerr << "headless: autoplay did not reach its goal within "
+                          << options.frames << " frames\n";
+                return 3;
+            }
         }
     } catch (const std::exception& e) {
         std::cerr << "headless: " << e.what() << '\n';

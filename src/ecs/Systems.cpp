@@ -17,11 +17,27 @@ void Systems::Initialize() {
 }
 
 void Systems::Execute() {
-    for (auto* s : execute_) s->Execute();
+    if (!observer_) {
+        for (auto* s : execute_) s->Execute();
+        return;
+    }
+    for (auto* s : execute_) {
+        const auto start = std::chrono::steady_clock::now();
+        s->Execute();
+        observer_(*s, Step::Execute, std::chrono::steady_clock::now() - start);
+    }
 }
 
 void Systems::Cleanup() {
-    for (auto* s : cleanup_) s->Cleanup();
+    if (!observer_) {
+        for (auto* s : cleanup_) s->Cleanup();
+        return;
+    }
+    for (auto* s : cleanup_) {
+        const auto start = std::chrono::steady_clock::now();
+        s->Cleanup();
+        observer_(*s, Step::Cleanup, std::chrono::steady_clock::now() - start);
+    }
 }
 
 void Systems::TearDown() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,8 +71,16 @@ public:
     const std::string& name() const { return name_; }
     const std::vector<std::unique_ptr<ISystem>>& children() const { return children_; }
 
+    // Profiling: when set, hears how long each direct child's execute and cleanup step
+    // took. Unset (the default) the steps run without a clock.
+    enum class Step { Execute, Cleanup };
+    using StepObserver =
+        std::function<void(const ISystem& child, Step step, std::chrono::nanoseconds spent)>;
+    void stepObserver(StepObserver observer) { observer_ = std::move(observer); }
+
 private:
     std::string name_;
+    StepObserver observer_;
     std::vector<std::unique_ptr<ISystem>> children_;
     std::vector<IInitializeSystem*> initialize_;
     std::vector<IExecuteSystem*> execute_;

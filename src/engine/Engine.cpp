@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -106,7 +107,9 @@ void Engine::RunFrame() {
         }
     }
     scene_->RunPendingStarts();
+    const auto physicsStart = std::chrono::steady_clock::now();
     physics_->Step(*scene_, Time::deltaTime());
+    lastPhysicsStep_ = std::chrono::steady_clock::now() - physicsStart;
     input_->Step(*scene_);
     scene_->RunUpdates();
     scene_->RunRoutines();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -66,6 +67,8 @@ public:
     // Where input comes from (tests, the headless runner, the desktop backend).
     InputDriver& input() { return *input_; }
     PhysicsWorld& physics() { return *physics_; }
+    // Wall-clock time of the last frame's physics step, for profiling.
+    std::chrono::nanoseconds lastPhysicsStep() const { return lastPhysicsStep_; }
 
     void RunFrame();
     void RunFrames(int count);
@@ -103,6 +106,7 @@ private:
     std::unique_ptr<PrefsStore> prefs_;
     std::unique_ptr<InputDriver> input_;
     std::unique_ptr<PhysicsWorld> physics_;  // outlives the scene's colliders
+    std::chrono::nanoseconds lastPhysicsStep_{0};
     std::unique_ptr<Scene> scene_;
     std::deque<AppEvent> appEvents_;
     Engine* previous_ = nullptr;

@@ -159,6 +159,15 @@ std::vector<std::shared_ptr<Object>> AssetStore::LoadAll(const std::string& fold
     return result;
 }
 
+std::string AssetStore::PathOf(const Object& asset) const {
+    for (const auto& [key, object] : cache_) {
+        if (object.get() == &asset) {
+            return key;
+        }
+    }
+    return "";
+}
+
 // ---- static facade --------------------------------------------------------------------------
 
 std::filesystem::path Resources::root() {
@@ -167,6 +176,10 @@ std::filesystem::path Resources::root() {
 
 std::shared_ptr<Object> Resources::Load(const std::string& path) {
     return Engine::current().assets().Load(path);
+}
+
+std::string Resources::PathOf(const Object& asset) {
+    return Engine::current().assets().PathOf(asset);
 }
 
 std::vector<std::shared_ptr<Object>> Resources::LoadAllOf(const std::string& path,

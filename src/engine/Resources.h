@@ -28,6 +28,9 @@ public:
     std::shared_ptr<Object> Load(const std::string& path);
     // Every asset under root/folder whose type is `type` or derived, in sorted path order.
     std::vector<std::shared_ptr<Object>> LoadAll(const std::string& folder, const TypeInfo& type);
+    // The path relative to the root ("Configs/Game.json") of a loaded asset, so that checks
+    // made after loading can name the file; "" for an object that no file of this store holds.
+    std::string PathOf(const Object& asset) const;
 
 private:
     std::shared_ptr<Object> LoadFile(const std::string& key);
@@ -65,6 +68,9 @@ public:
         return std::dynamic_pointer_cast<T>(Load(path));
     }
     static std::shared_ptr<Object> Load(const std::string& path);
+
+    // AssetStore::PathOf in the current engine's assets.
+    static std::string PathOf(const Object& asset);
 
 private:
     static std::vector<std::shared_ptr<Object>> LoadAllOf(const std::string& path,

@@ -162,8 +162,13 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
     types.Register<Core::Extension::VistelAdvGameLevelCleanup, Core::Extension::VistelAdvGame>(
         "Core.Extension.VistelAdvGameLevelCleanup")
         .Abstract();
-    types.Register<Core::GameLevels::LevelSchema, Core::Extension::VistelAdvGameLevelCleanup>(
-        "Core.GameLevels.LevelSchema");
+    types
+        .Register<Core::GameLevels::LevelSchema, Core::Extension::VistelAdvGameLevelCleanup>(
+            "Core.GameLevels.LevelSchema")
+        .Field("_gameCamera", &Core::GameLevels::LevelSchema::_gameCamera)
+        .Field("_trSpawnTarget", &Core::GameLevels::LevelSchema::_trSpawnTarget)
+        .Field("_playerSpawn", &Core::GameLevels::LevelSchema::_playerSpawn)
+        .Field("_helView", &Core::GameLevels::LevelSchema::_helView);
     types
         .Register<GameCamera::GameCameraView, Core::Extension::VistelAdvGame>(
             "GameCamera.GameCameraView")
@@ -176,7 +181,20 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
         .Field("uiElements", &Core::UI::UIRootSchema::uiElements);
     types.Register<UI::UILoadingScreen, Core::UI::UIScreen>("UI.UILoadingScreen");
     types.Register<UI::UIMainMenuScreen, Core::UI::UIScreen>("UI.UIMainMenuScreen");
-    types.Register<UI::UIGameScreen, Core::UI::UIScreen>("UI.UIGameScreen");
+    types.Register<UI::UIGameScreen, Core::UI::UIScreen>("UI.UIGameScreen")
+        .Field("_tmpCount", &UI::UIGameScreen::_tmpCount)
+        .Field("_TrArrow", &UI::UIGameScreen::_TrArrow)
+        .Field("_RotArrow", &UI::UIGameScreen::_RotArrow)
+        .Field("_TrArrowHel", &UI::UIGameScreen::_TrArrowHel)
+        .Field("_RotArrowHel", &UI::UIGameScreen::_RotArrowHel)
+        .Field("_slider", &UI::UIGameScreen::_slider)
+        .Field("_allImageArrow", &UI::UIGameScreen::_allImageArrow)
+        .Field("_countDeathSlider", &UI::UIGameScreen::_countDeathSlider)
+        .Field("_anim", &UI::UIGameScreen::_anim)
+        .Field("_fillImage", &UI::UIGameScreen::_fillImage)
+        .Field("_hptmp", &UI::UIGameScreen::_hptmp)
+        .Field("_arrowsTr", &UI::UIGameScreen::_arrowsTr)
+        .Field("_arrowAnim", &UI::UIGameScreen::_arrowAnim);
     types.Register<UI::UIVictoryScreen, Core::UI::UIScreen>("UI.UIVictoryScreen")
         .Field("_uiPlayerMoneyrewardView", &UI::UIVictoryScreen::_uiPlayerMoneyrewardView);
     types.Register<UI::UIDefeatScreen, Core::UI::UIScreen>("UI.UIDefeatScreen");
@@ -194,4 +212,7 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
     types.Register<CameraHelper, engine::Behaviour>("CameraHelper");
     types.Register<CameraMover, engine::Behaviour>("CameraMover")
         .Field("_target", &CameraMover::_target);
+
+    RegisterGameplayTypes(types);
+    RegisterTrapTypes(types);
 }

@@ -137,6 +137,28 @@ TEST(SystemsTest, RunsEachStepDepthFirstInAddOrder) {
                                         "cleanup b", "cleanup d", "teardown c", "teardown d"}));
 }
 
+TEST(SystemsTest, AStepObserverHearsEachDirectChildAfterItsStep) {
+    std::vector<std::string> log;
+    ecs::Systems root("root");
+    auto& a = root.Emplace<Recorder<ecs::IExecuteSystem, ecs::ICleanupSystem>>("a", log);
+    auto inner = std::make_unique<ecs::Systems>("inner");
+    inner->Emplace<Recorder<ecs::IExecuteSystem>>("b", log);
+    ecs::Systems& innerRef = *inner;
+    root.Add(std::move(inner));
+    root.stepObserver([&](const ecs::ISystem& child, ecs::Systems::Step step,
+                          std::chrono::nanoseconds spent) {
+        EXPECT_GE(spent.count(), 0);
+        const std::string name = &child == &a ? "a" : &child == &innerRef ? "inner" : "?";
+        log.push_back((step == ecs::Systems::Step::Execute ? "timed exec " : "timed cleanup ") +
+                      name);
+    });
+    root.Execute();
+    root.Cleanup();
+    EXPECT_EQ(log, (std::vector<std::string>{"exec a", "timed exec a", "exec b", "timed exec inner",
+                                             "cleanup a", "timed cleanup a",
+                                             "timed cleanup inner"}));
+}
+
 TEST(SystemsTest, ActivationAndClearingReachNestedReactiveSystems) {
     TestContext ctx;
     ecs::Systems root;

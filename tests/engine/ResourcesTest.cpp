@@ -105,4 +105,14 @@ TEST_F(ResourcesTest, BrokenDataAssetsNameTheFile) {
     EXPECT_THROW(engine::Resources::LoadAll<BaseConfig>("Configs"), engine::AssetError);
 }
 
+TEST_F(ResourcesTest, PathOfNamesTheFileALoadedAssetCameFrom) {
+    const auto beta = engine::Resources::Load<BetaConfig>("Configs/b/Beta");
+    ASSERT_NE(beta, nullptr);
+    EXPECT_EQ(engine::Resources::PathOf(*beta), "Configs/b/Beta.json");
+    EXPECT_EQ(engine::Resources::PathOf(*beta->alpha), "Configs/a/Alpha.json")
+        << "loaded through a reference";
+    const AlphaConfig unloaded;
+    EXPECT_EQ(engine::Resources::PathOf(unloaded), "");
+}
+
 }  // namespace

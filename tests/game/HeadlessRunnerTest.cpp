@@ -89,3 +89,51 @@ TEST_F(HeadlessRunnerTest, AFailedStartUpEndsWithAnErrorStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+int Count(const std::string& text, const std::string& piece) {
+    int n = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(HeadlessRunnerTest, AutoplayWinsThreeLevelsInARowFromAFreshStart) {
+    const std::string data = (dir.path() / "data").string();
+    const Outcome run = RunHeadless("--autoplay win --levels 3 --data-dir '" + data + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Contains(run.output, "level Level01 won, level index 0\n")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "level Level02 won, level index 1\n")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "level Level03 won, level index 2\n")) << run.output;
+    EXPECT_EQ(Count(run.output, "state Defeat"), 0) << run.output;
+    EXPECT_TRUE(Contains(run.output, "autoplay win: 3 won, 0 lost, level index 3\n"))
+        << run.output;
+    EXPECT_TRUE(Contains(dir.Read("data/prefs.json"),
+                         R"(\"Core.UserData.UserDataCurrentGameLevelComponent\":3)"))
+        << dir.Read("data/prefs.json");
+}
+
+TEST_F(HeadlessRunnerTest, AutoplayLoseEndsInADefeatWithTheIndexUnchanged) {
+    const std::string data = (dir.path() / "data").string();
+    const Outcome run = RunHeadless("--autoplay lose --data-dir '" + data + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Count(run.output, "state Defeat\n"), 1) << run.output;
+    EXPECT_TRUE(Contains(run.output, "level Level01 lost, level index 0\n")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "autoplay lose: 0 won, 1 lost, level index 0\n"))
+        << run.output;
+    EXPECT_TRUE(Contains(dir.Read("data/prefs.json"),
+                         R"(\"Core.UserData.UserDataCurrentGameLevelComponent\":0)"))
+        << dir.Read("data/prefs.json");
+}
+
+TEST_F(HeadlessRunnerTest, AutoplayOptionsAreChecked) {
+    for (const char* arguments : {"--autoplay draw", "--autoplay win --levels 0", "--levels x"}) {
+        SCOPED_TRACE(arguments);
+        const Outcome run = RunHeadless(arguments);
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_TRUE(Contains(run.output, "usage: headless")) << run.output;
+    }
+}
+
+}  // namespace

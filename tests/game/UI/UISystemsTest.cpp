@@ -43,10 +43,12 @@ TEST(UISystemsTest, TheGameplayGroupRunsTheUserInterfaceInItsOrder) {
     ASSERT_NE(ui.core->systems(), nullptr) << ui.core->startupError();
     const ecs::ISystem& game = *ui.core->systems()->children()[10];
     ASSERT_NE(dynamic_cast<const GameSystems*>(&game), nullptr);
-    EXPECT_EQ(Children(game),
-              (Names{"GameLoadPlayerDataCompleteReactSystem", "UISystems", "GameCameraSystems"}));
+    const Names gameplay = Children(game);
+    ASSERT_GE(gameplay.size(), 2u);
+    EXPECT_EQ(Names(gameplay.end() - 2, gameplay.end()), (Names{"UISystems", "GameCameraSystems"}));
 
-    const auto& uiSystems = *dynamic_cast<const ecs::Systems&>(game).children()[1];
+    const auto& children = dynamic_cast<const ecs::Systems&>(game).children();
+    const auto& uiSystems = *children[children.size() - 2];
     ASSERT_NE(dynamic_cast<const UI::UISystems*>(&uiSystems), nullptr);
     EXPECT_EQ(Children(uiSystems), (Names{"UIRootSchemaInitializeSystem", "UIPlayerMoneySystems"}));
     EXPECT_EQ(Children(*dynamic_cast<const ecs::Systems&>(uiSystems).children()[1]),

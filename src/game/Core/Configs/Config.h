@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -13,6 +14,10 @@ namespace Core::Configs {
 class Config : public engine::ScriptableObject {
 public:
     ~Config() override = 0;
+
+    // Refuses values the game cannot run with, throwing an AssetError that names the field
+    // and `file`, the asset the config came from. Run when its catalog is loaded.
+    virtual void CheckValues(const std::string& /*file*/) const {}
 };
 
 inline Config::~Config() = default;

@@ -44,6 +44,8 @@ void ConfigsCatalog::LoadConfigs() {
                         FullTypeName(key));
                 }
             }
+            // A value the game cannot run with fails start-up here, not mid-level.
+            config->CheckValues(engine::Resources::PathOf(*config));
             _configs.emplace_back(key, std::move(config));
         }
     }

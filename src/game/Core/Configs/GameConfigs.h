@@ -57,6 +57,9 @@ class GameConfig final : public Core::Configs::Config {
 public:
     static constexpr const char* PlayerDataKey = "playerData";
 
+    // The values that divide must be greater than 0.
+    void CheckValues(const std::string& file) const override;
+
     std::shared_ptr<engine::Prefab> _playerGo;
     std::shared_ptr<engine::Prefab> _enemyGo;
     float _maxSpeedPlayer = 0;

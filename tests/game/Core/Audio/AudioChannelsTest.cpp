@@ -164,8 +164,12 @@ TEST(AudioChannelsTest, TheGameStartsItsThemeWithTheMainMenuThroughTheRealScene)
     EXPECT_EQ(output->played()[0].clip, "MainTheme");
     EXPECT_EQ(output->played()[0].frame, 1);
     EXPECT_TRUE(output->played()[0].loop);
-    world.Passes(300);  // five seconds: the loop goes on
-    EXPECT_EQ(output->played().size(), 1u);
+    world.Passes(300);  // five seconds: the loop goes on, never started again
+    for (std::size_t i = 1; i < output->played().size(); ++i) {
+        // The first level's traps cycle (and sound) from the moment it stands.
+        EXPECT_NE(output->played()[i].clip, "MainTheme") << "started again in frame "
+                                                         << output->played()[i].frame;
+    }
     auto* main =
         world.contexts().audio().GetGroup(AudioMatcher::MainTrackMusic()).GetSingleEntity();
     ASSERT_NE(main, nullptr);

@@ -1,0 +1,122 @@
+#include "Game/ButtonGunView.h"
+
+#include <exception>
+
+#include "Core/Configs/ConfigsCatalogsManager.h"
+#include "Game/ButtonPress.h"
+#include "Game/LinkedGameEntity.h"
+#include "Generated/Contexts.h"
+#include "engine/Debug.h"
+#include "engine/Time.h"
+
+using Core::Configs::ConfigsCatalogsManager;
+
+ButtonGunView::~ButtonGunView() {
+    ForgetGunEntity();
+}
+
+void ButtonGunView::Start() {
+    if (_gameConfig == nullptr)
+        _gameConfig = &ConfigsCatalogsManager::GetConfig<GameConfig>();
+    if (GunView* gun = _gunView.get()) {
+        GameEntity* entity = Contexts::sharedInstance()->game().CreateEntity();
+        try {
+            gun->Init(*entity);
+            _gunEntity = entity;
+            _contextLifetime = entity->context().lifetime();
+            _gunDestroyed = entity->OnDestroyEntity().Connect([this](ecs::Entity&) {
+                _gunEntity = nullptr;
+                _gunDestroyed = 0;
+            });
+        } catch (const std::exception& error) {
+            // A gun already bound to another button keeps its own entity.
+            entity->Destroy();
+            engine::Debug::LogError("ButtonGunView on " + name() + ": " + error.what());
+        }
+    } else {
+        engine::Debug::LogError("ButtonGunView on " + name() + ": _gunView is not set");
+    }
+    if (auto* renderer = GetComponent<engine::Renderer>())
+        _mRButtons = engine::RefTo(*renderer);
+    else
+        engine::Debug::LogError("ButtonGunView on " + name() + ": no renderer to show its state");
+    if (_model)
+        _startButtonPosition = _model->position();
+    else
+        engine::Debug::LogError("ButtonGunView on " + name() + ": _model is not set");
+    if (!_gameConfig->_buttonIsTrigger)
+        StartCoroutine(ActivateTrap());
+    _audioConfig = &ConfigsCatalogsManager::GetConfig<Core::Audio::AudioConfig>();
+}
+
+void ButtonGunView::OnTriggerStay(engine::Collider& other) {
+    if (_gameConfig == nullptr || !_gameConfig->_buttonIsTrigger)
+        return;
+    if (!other.CompareTag("Player") || activateTrap)
+        return;
+    GameEntity* entity = LinkedGameEntity(other);
+    if (entity == nullptr || !entity->isPlayer())
+        return;
+    StartCoroutine(ActivateTrap());
+}
+
+engine::Routine ButtonGunView::ActivateTrap() {
+    activateTrap = true;
+    for (const auto& animator : _allAnimGun) {
+        if (engine::Animator* a = animator.get())
+            a->Play("Activate");
+    }
+    StartCoroutine(ButtonMove());
+    ShowMaterial(_gameConfig->_ButtonBusy);
+    co_await engine::WaitForSeconds{_delayActivateTrap};
+
+    SwitchGun(true);
+    if (_audioConfig != nullptr)
+        Core::Audio::AudioConfig::CreateSound(_audioConfig->PulemetMusic(), 0);
+    co_await engine::WaitForSeconds{_timeActiveTrap};
+
+    SwitchGun(false);
+    co_await engine::WaitForSeconds{_delayActivateTrap};
+
+    activateTrap = false;
+    ShowMaterial(_gameConfig->_ButtonReady);
+    if (_gameConfig->_buttonIsTrigger)
+        co_return;
+    co_await engine::WaitForSeconds{_coolDownActivate};
+
+    StartCoroutine(ActivateTrap());
+}
+
+engine::Routine ButtonGunView::ButtonMove() {
+    float t = _gameConfig->buttonUpDown;
+    co_await engine::NextFrame{};
+    while (t > 0) {
+        const float dt = engine::Time::deltaTime();
+        t -= dt;
+        if (engine::Transform* model = _model.get()) {
+            model->position(ButtonPressStep(model->position(), _startButtonPosition, t,
+                                            _gameConfig->buttonUpDown, dt, _speedDown,
+                                            _distacedown));
+        }
+        co_await engine::NextFrame{};
+    }
+    if (engine::Transform* model = _model.get())
+        model->position(_startButtonPosition);
+}
+
+void ButtonGunView::ShowMaterial(const std::shared_ptr<engine::Material>& material) {
+    if (engine::Renderer* renderer = _mRButtons.get())
+        renderer->sharedMaterial(material);
+}
+
+void ButtonGunView::SwitchGun(bool on) {
+    if (_gunEntity != nullptr && !_contextLifetime.expired())
+        _gunEntity->ReplaceTurretActivate(on);
+}
+
+void ButtonGunView::ForgetGunEntity() {
+    if (_gunEntity != nullptr && !_contextLifetime.expired())
+        _gunEntity->OnDestroyEntity().Disconnect(_gunDestroyed);
+    _gunEntity = nullptr;
+    _gunDestroyed = 0;
+}

@@ -1,0 +1,128 @@
+#include "Game/ButtonView.h"
+
+#include "Core/Configs/ConfigsCatalogsManager.h"
+#include "Game/ButtonPress.h"
+#include "Game/LinkedGameEntity.h"
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+
+void ButtonView::Start() {
+    if (_gameConfig == nullptr)
+        _gameConfig = &Core::Configs::ConfigsCatalogsManager::GetConfig<GameConfig>();
+    if (auto* renderer = GetComponent<engine::Renderer>())
+        _mRButtons = engine::RefTo(*renderer);
+    else
+        engine::Debug::LogError("ButtonView on " + name() + ": no renderer to show its state");
+    if (_model)
+        _startButtonPosition = _model->position();
+    else
+        engine::Debug::LogError("ButtonView on " + name() + ": _model is not set");
+    if (!_imageCircle)
+        engine::Debug::LogError("ButtonView on " + name() + ": _imageCircle is not set");
+    if (!_gameConfig->_buttonIsTrigger)
+        StartCoroutine(ActivateTrap());
+}
+
+void ButtonView::OnTriggerStay(engine::Collider& other) {
+    if (_gameConfig == nullptr || !_gameConfig->_buttonIsTrigger)
+        return;
+    if (!other.CompareTag("Player") || activateTrap)
+        return;
+    GameEntity* entity = LinkedGameEntity(other);
+    if (entity == nullptr || !entity->isPlayer())
+        return;
+    StartCoroutine(ActivateTrap());
+}
+
+engine::Routine ButtonView::ActivateTrap() {
+    activateTrap = true;
+    ActivateAllAnimators("Active");
+    StartCoroutine(ButtonMove());
+    StartCoroutine(CircleCDown());
+    ShowMaterial(_gameConfig->_ButtonBusy);
+    co_await engine::WaitForSeconds{_delayActivateTrap};
+
+    ActivateCollider(true);
+    for (const auto& effect : _activatePS) {
+        if (engine::ParticleSystem* ps = effect.get()) {
+            ps->gameObject().SetActive(true);
+            ps->Play();
+        }
+    }
+    if (DeadSquareView* deadView = _deadView.get())
+        deadView->AudioPlay();
+    co_await engine::WaitForSeconds{_timeActiveTrap};
+
+    ActivateAllAnimators("DActive");
+    ActivateCollider(false);
+    for (const auto& effect : _activatePS) {
+        if (engine::ParticleSystem* ps = effect.get())
+            ps->Stop();
+    }
+    co_await engine::WaitForSeconds{_delayDActivateTrap};
+
+    if (_doFire) {
+        for (const auto& effect : _activatePS) {
+            if (engine::ParticleSystem* ps = effect.get())
+                ps->gameObject().SetActive(false);
+        }
+    }
+    activateTrap = false;
+    ShowMaterial(_gameConfig->_ButtonReady);
+    if (_gameConfig->_buttonIsTrigger)
+        co_return;
+    co_await engine::WaitForSeconds{_coolDownActivate};
+
+    StartCoroutine(ActivateTrap());
+}
+
+engine::Routine ButtonView::ButtonMove() {
+    float t = _gameConfig->buttonUpDown;
+    co_await engine::NextFrame{};
+    while (t > 0) {
+        const float dt = engine::Time::deltaTime();
+        t -= dt;
+        if (engine::Transform* model = _model.get()) {
+            model->position(ButtonPressStep(model->position(), _startButtonPosition, t,
+                                            _gameConfig->buttonUpDown, dt, _speedDown,
+                                            _distacedown));
+        }
+        co_await engine::NextFrame{};
+    }
+    if (engine::Transform* model = _model.get())
+        model->position(_startButtonPosition);
+}
+
+engine::Routine ButtonView::CircleCDown() {
+    float total = _delayActivateTrap + _timeActiveTrap + _delayDActivateTrap;
+    if (!_gameConfig->_buttonIsTrigger)
+        total += _coolDownActivate;
+    float t = total;
+    co_await engine::NextFrame{};
+    while (t > 0) {
+        t -= engine::Time::deltaTime();
+        if (engine::Image* circle = _imageCircle.get())
+            circle->fillAmount(1 - t / total);
+        co_await engine::NextFrame{};
+    }
+}
+
+void ButtonView::ActivateCollider(bool _stateActivate) {
+    for (const auto& collider : _allCollider) {
+        if (engine::Collider* c = collider.get())
+            c->enabled(_stateActivate);
+    }
+}
+
+void ButtonView::ActivateAllAnimators(const std::string& _nameAnimation) {
+    for (const auto& animator : _allanimator) {
+        if (engine::Animator* a = animator.get())
+            a->Play(_nameAnimation);
+    }
+}
+
+void ButtonView::ShowMaterial(const std::shared_ptr<engine::Material>& material) {
+    if (engine::Renderer* renderer = _mRButtons.get())
+        renderer->sharedMaterial(material);
+}

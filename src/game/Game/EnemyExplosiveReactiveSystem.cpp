@@ -1,0 +1,19 @@
+#include "Game/EnemyExplosiveReactiveSystem.h"
+
+#include "Game/EnemyView.h"
+
+EnemyExplosiveReactiveSystem::EnemyExplosiveReactiveSystem(Contexts& contexts)
+    : ecs::ReactiveSystem<GameEntity>(contexts.game().CreateCollector(GameMatcher::ReasonDead())),
+      _context(contexts) {}
+
+void EnemyExplosiveReactiveSystem::Execute(const std::vector<GameEntity*>& entities) {
+    for (GameEntity* e : entities) {
+        // Gathered entities may have lost the reason, or their view, since.
+        if (!e->hasReasonDead() || e->reasonDead().value != TrapType::Stone || !e->isEnemy())
+            continue;
+        if (!e->hasEnemyTargetView())
+            continue;
+        if (EnemyView* view = e->enemyTargetView().value.get())
+            view->DoExplosive();
+    }
+}

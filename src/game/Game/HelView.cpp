@@ -1,0 +1,79 @@
+#include "Game/HelView.h"
+
+#include <algorithm>
+
+#include "Core/Configs/ConfigsCatalogsManager.h"
+#include "Generated/Contexts.h"
+#include "engine/Debug.h"
+#include "engine/Time.h"
+
+namespace {
+
+// Positions closer than this count as equal.
+constexpr float kSamePositionSqr = 9.9999994e-11f;
+
+}  // namespace
+
+void HelView::Init(ecs::Entity& iEntity) {
+    VistelAdvGameLevelCleanup::Init(iEntity);
+    GameEntity& entity = *gameEntity();
+    entity.isHelicopter(true);
+    if (engine::Transform* target = _downTarget.get()) {
+        _downPosition = target->position();
+    } else {
+        // Without a landing point it hovers where it is; the level can still be won.
+        engine::Debug::LogError("HelView on " + name() + ": _downTarget is not set");
+        _downPosition = transform().position();
+    }
+    entity.AddHelicopterMoveDownListener(this);
+    _listenedEntity = &entity;
+    _contextLifetime = entity.context().lifetime();
+    _gameConfig = &Core::Configs::ConfigsCatalogsManager::GetConfig<GameConfig>();
+    entity.AddHelicopterMoveUpListener(this);
+}
+
+void HelView::OnDestroy() {
+    if (_listenedEntity != nullptr && !_contextLifetime.expired()) {
+        if (_listenedEntity->hasHelicopterMoveDownListener())
+            _listenedEntity->RemoveHelicopterMoveDownListener(this);
+        if (_listenedEntity->hasHelicopterMoveUpListener())
+            _listenedEntity->RemoveHelicopterMoveUpListener(this);
+    }
+    _listenedEntity = nullptr;
+}
+
+void HelView::OnDestroyEntity(ecs::Entity& iEntity) {
+    _listenedEntity = nullptr;
+    VistelAdvGameLevelCleanup::OnDestroyEntity(iEntity);
+}
+
+void HelView::OnHelicopterMoveDown(GameEntity&, const engine::Vector3&) {
+    MoveTowardsTarget();
+}
+
+void HelView::OnHelicopterMoveUp(GameEntity&) {
+    StartCoroutine(MoveUp());
+}
+
+engine::Routine HelView::MoveUp() {
+    k = 3;
+    _downPosition = _downPosition + engine::Vector3{0, 30, 0};
+    {
+        auto contexts = Contexts::sharedInstance();
+        if (GameEntity* level = contexts->game().currentGameLevelEntity())
+            level->ReplaceHVisible(false);
+        if (StateEntity* app = contexts->state().appStateEntity())
+            app->transitionVictory(true);
+    }
+    while ((transform().position() - _downPosition).sqrMagnitude() >= kSamePositionSqr) {
+        co_await engine::NextFrame{};
+        MoveTowardsTarget();
+    }
+}
+
+void HelView::MoveTowardsTarget() {
+    const float speed = _gameConfig != nullptr ? _gameConfig->_speedDownHel : 0.0f;
+    const float f = std::clamp(speed / k * engine::Time::deltaTime(), 0.0f, 1.0f);
+    const engine::Vector3 position = transform().position();
+    transform().position(position + (_downPosition - position) * f);
+}

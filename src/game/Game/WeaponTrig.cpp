@@ -1,0 +1,3 @@
+#include "Game/WeaponTrig.h"
+
+void WeaponTrig::OnTriggerEnter(engine::Collider&) {}
