@@ -21,7 +21,15 @@
 
 #include "Core/GameCore.h"
 #include "GameTypes.h"
+#include "Game/GameSystems.h"
+#include "Generated/Advertisement/AdvertisementEventSystems.h"
+#include "Generated/Analytic/AnalyticEventSystems.h"
 #include "Generated/Contexts.h"
+#include "Generated/Game/GameEventSystems.h"
+#include "Generated/InAppPurchase/InAppPurchaseEventSystems.h"
+#include "Generated/Input/InputEventSystems.h"
+#include "Generated/State/StateEventSystems.h"
+#include "Generated/Ui/UiEventSystems.h"
 #include "autoplay/Autoplay.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -122,9 +130,19 @@ int main(int argc, char** argv) {
         // The gameplay group and the generated event groups, by name.
         ecs::Systems& root = *core->systems();
         std::map<const ecs::ISystem*, std::string> names;
-        for (const auto& child : root.children())
-            if (auto* group = dynamic_cast<const ecs::Systems*>(child.get()))
-                names[group] = group->name();
+        for (const auto& child : root.children()) {
+            const ecs::ISystem* system = child.get();
+            if (dynamic_cast<const GameSystems*>(system) != nullptr)
+                names[system] = "GameSystems";
+            else if (dynamic_cast<const AdvertisementEventSystems*>(system) != nullptr ||
+                     dynamic_cast<const AnalyticEventSystems*>(system) != nullptr ||
+                     dynamic_cast<const InAppPurchaseEventSystems*>(system) != nullptr ||
+                     dynamic_cast<const GameEventSystems*>(system) != nullptr ||
+                     dynamic_cast<const InputEventSystems*>(system) != nullptr ||
+                     dynamic_cast<const StateEventSystems*>(system) != nullptr ||
+                     dynamic_cast<const UiEventSystems*>(system) != nullptr)
+                names[system] = "EventSystems";
+        }
         std::chrono::nanoseconds gameplayThisPass{0}, eventsThisPass{0};
         root.stepObserver([&](const ecs::ISystem& child, ecs::Systems::Step,
                               std::chrono::nanoseconds spent) {
@@ -133,7 +151,7 @@ int main(int argc, char** argv) {
                 return;
             if (it->second == "GameSystems")
                 gameplayThisPass += spent;
-            else if (it->second.find("EventSystems") != std::string::npos)
+            else
                 eventsThisPass += spent;
         });
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Behaviour.h"
+#include "engine/Bounds.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -443,6 +444,24 @@ void PhysicsWorld::Separate(const std::vector<Collider*>& colliders) {
     }
 }
 
+namespace {
+
+// A box that holds the shape; loose for rotated boxes, which is all a broad phase needs.
+Bounds ShapeBox(const ColliderShape& shape) {
+    if (shape.kind == ColliderShape::Kind::Box) {
+        const float r = shape.halfExtents.magnitude();
+        return Bounds{shape.center, {r, r, r}};
+    }
+    const Vector3 low{std::min(shape.a.x, shape.b.x), std::min(shape.a.y, shape.b.y),
+                      std::min(shape.a.z, shape.b.z)};
+    const Vector3 high{std::max(shape.a.x, shape.b.x), std::max(shape.a.y, shape.b.y),
+                       std::max(shape.a.z, shape.b.z)};
+    const Vector3 r{shape.radius, shape.radius, shape.radius};
+    return Bounds{(low + high) * 0.5f, (high - low) * 0.5f + r};
+}
+
+}  // namespace
+
 void PhysicsWorld::RaiseTriggers(const std::vector<Collider*>& colliders) {
     std::vector<Rigidbody*> bodies;
     std::vector<ColliderShape> shapes;
@@ -450,9 +469,32 @@ void PhysicsWorld::RaiseTriggers(const std::vector<Collider*>& colliders) {
         bodies.push_back(collider->attachedRigidbody());
         shapes.push_back(collider->shape());
     }
+    // Broad phase: sweep the shapes' bounding boxes along x, so that only pairs whose
+    // boxes meet are tested exactly. The set of touching pairs (and so every callback and
+    // its order, which follows the pair keys) is the same as testing every pair.
+    std::vector<Bounds> boxes;
+    boxes.reserve(shapes.size());
+    for (const ColliderShape& shape : shapes) boxes.push_back(ShapeBox(shape));
+    std::vector<std::size_t> order(colliders.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&boxes](std::size_t x, std::size_t y) {
+        return boxes[x].center.x - boxes[x].extents.x < boxes[y].center.x - boxes[y].extents.x;
+    });
     std::map<PairKey, TriggerPair> now;
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
-        for (std::size_t j = i + 1; j < colliders.size(); ++j) {
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const Bounds& box = boxes[order[k]];
+        const float maxX = box.center.x + box.extents.x;
+        for (std::size_t l = k + 1; l < order.size(); ++l) {
+            const Bounds& other = boxes[order[l]];
+            if (other.center.x - other.extents.x > maxX) {
+                break;
+            }
+            if (std::abs(box.center.y - other.center.y) > box.extents.y + other.extents.y ||
+                std::abs(box.center.z - other.center.z) > box.extents.z + other.extents.z) {
+                continue;
+            }
+            const std::size_t i = std::min(order[k], order[l]);
+            const std::size_t j = std::max(order[k], order[l]);
             Collider& a = *colliders[i];
             Collider& b = *colliders[j];
             if (!a.isTrigger() && !b.isTrigger()) {

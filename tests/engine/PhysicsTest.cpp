@@ -393,6 +393,32 @@ TEST_F(PhysicsTest, OverlappingZonesGiveAnEnterEachAndLeavingOneExitsOnlyIt) {
                       }));
 }
 
+// Contacts are found among many colliders without testing every pair: a long zone made
+// last, whose far end lies past balls that start after it, and a zone turned on its side,
+// still meet every ball they touch, and only those.
+TEST_F(PhysicsTest, ContactsAmongManyCollidersAreAllFound) {
+    for (int i = 0; i < 12; ++i)
+        Ball("ball" + std::to_string(i), {static_cast<float>(i * 3), 0, 0});
+    BoxCollider& strip = Zone("strip", {15, 0, 0});
+    strip.size({24, 2, 2});  // x 3 .. 27: balls 1 to 9
+    BoxCollider& turned = Zone("turned", {0, 0, 6});
+    turned.size({2, 2, 14});  // rotated to lie along x: -7 .. 7 at z 6
+    turned.transform().rotation(engine::Quaternion::Euler(0, 90, 0));
+    Ball("offside", {3, 0, 6});
+    engine_->RunFrame();
+    std::vector<std::string> heard;
+    for (const std::string& line : Take())
+        if (line.rfind("0 strip.Enter", 0) == 0 || line.rfind("0 turned.Enter", 0) == 0)
+            heard.push_back(line.substr(2));
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 9; ++i)
+        expected.push_back("strip.Enter(ball" + std::to_string(i) + ")");
+    expected.push_back("turned.Enter(offside)");
+    std::sort(heard.begin(), heard.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(heard, expected);
+}
+
 TEST_F(PhysicsTest, DisablingDeactivatingOrDestroyingEndsTheContact) {
     struct Case {
         const char* name;
