@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
-FRAMES ?= 600
+LEVELS ?= 3
 
 .PHONY: all configure build run test check-generated generate bench clean
 
@@ -14,9 +14,9 @@ configure:
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Builds and runs the program on its default content.
+# Builds and runs the game on its default content: it plays itself through LEVELS levels.
 run: build
-	$(BUILD)/headless --frames $(FRAMES)
+	$(BUILD)/headless --autoplay win --levels $(LEVELS)
 
 # Builds and passes the tests (the generator's check mode is one of them).
 test: build

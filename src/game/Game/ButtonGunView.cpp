@@ -88,20 +88,8 @@ engine::Routine ButtonGunView::ActivateTrap() {
 }
 
 engine::Routine ButtonGunView::ButtonMove() {
-    float t = _gameConfig->buttonUpDown;
-    co_await engine::NextFrame{};
-    while (t > 0) {
-        const float dt = engine::Time::deltaTime();
-        t -= dt;
-        if (engine::Transform* model = _model.get()) {
-            model->position(ButtonPressStep(model->position(), _startButtonPosition, t,
-                                            _gameConfig->buttonUpDown, dt, _speedDown,
-                                            _distacedown));
-        }
-        co_await engine::NextFrame{};
-    }
-    if (engine::Transform* model = _model.get())
-        model->position(_startButtonPosition);
+    return ButtonPressMotion(_model, _startButtonPosition, _gameConfig->buttonUpDown, _speedDown,
+                             _distacedown);
 }
 
 void ButtonGunView::ShowMaterial(const std::shared_ptr<engine::Material>& material) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+#include "engine/Transform.h"
 
 // One frame of a button's press motion with `remaining` seconds left of `duration`: the model
 // eases `depth` below its rest position in the first half and back up in the second.
@@ -14,3 +17,8 @@ inline engine::Vector3 ButtonPressStep(engine::Vector3 position, engine::Vector3
         remaining > duration * 0.5f ? rest + engine::Vector3::down() * depth : rest;
     return engine::Vector3::LerpUnclamped(position, target, f);
 }
+
+// The press motion of a trap or gun button's model: one step a frame for `duration` seconds,
+// then back to its rest position.
+engine::Routine ButtonPressMotion(engine::Ref<engine::Transform> model, engine::Vector3 rest,
+                                  float duration, float speed, float depth);
