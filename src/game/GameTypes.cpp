@@ -215,4 +215,8 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
 
     RegisterGameplayTypes(types);
     RegisterTrapTypes(types);
+    RegisterAnalyticsTypes(types);
+    RegisterAdvertisementTypes(types);
+    RegisterInAppPurchasesTypes(types);
+    RegisterDeveloperConsoleTypes(types);
 }
