@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "Core/GameCore.h"
-#include "GameTypes.h"
 #include "Game/GameSystems.h"
+#include "GameTypes.h"
 #include "Generated/Advertisement/AdvertisementEventSystems.h"
 #include "Generated/Analytic/AnalyticEventSystems.h"
 #include "Generated/Contexts.h"
@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
     }
 
     // A copy of the content whose level list holds only the level to measure.
-    const fs::path work = fs::temp_directory_path() / ("gameplay_bench_" + std::to_string(::getpid()));
+    const fs::path work =
+        fs::temp_directory_path() / ("gameplay_bench_" + std::to_string(::getpid()));
     fs::remove_all(work);
     fs::create_directories(work);
     fs::copy(assets, work / "assets", fs::copy_options::recursive);
@@ -144,16 +145,16 @@ int main(int argc, char** argv) {
                 names[system] = "EventSystems";
         }
         std::chrono::nanoseconds gameplayThisPass{0}, eventsThisPass{0};
-        root.stepObserver([&](const ecs::ISystem& child, ecs::Systems::Step,
-                              std::chrono::nanoseconds spent) {
-            const auto it = names.find(&child);
-            if (it == names.end())
-                return;
-            if (it->second == "GameSystems")
-                gameplayThisPass += spent;
-            else
-                eventsThisPass += spent;
-        });
+        root.stepObserver(
+            [&](const ecs::ISystem& child, ecs::Systems::Step, std::chrono::nanoseconds spent) {
+                const auto it = names.find(&child);
+                if (it == names.end())
+                    return;
+                if (it->second == "GameSystems")
+                    gameplayThisPass += spent;
+                else
+                    eventsThisPass += spent;
+            });
 
         app::Autoplay autoplay(engine, app::AutoplayGoal::Win, 1000000);
         // Into play first: the menu, the level build, the start button.

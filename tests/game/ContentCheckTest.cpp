@@ -11,7 +11,6 @@
 #include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Core/Configs/GameConfigs.h"
 #include "Core/GameLevels/LevelSchema.h"
-#include "Game/SpawnCountHelper.h"
 #include "Game/ButtonGunView.h"
 #include "Game/ButtonView.h"
 #include "Game/DeadSquareView.h"
@@ -20,6 +19,7 @@
 #include "Game/GameCamera/GameCameraView.h"
 #include "Game/HelView.h"
 #include "Game/PlayerView.h"
+#include "Game/SpawnCountHelper.h"
 #include "engine/Bounds.h"
 #include "engine/Collider.h"
 #include "engine/GameObject.h"
@@ -138,12 +138,11 @@ TEST_F(ContentCheckTest, EveryLevelIsBuiltSafely) {
 
         engine::Transform& spawners = *schema->_trSpawnTarget;
         for (int c = 0; c < spawners.childCount(); ++c) {
-            auto* spawner =
-                spawners.GetChild(c)->gameObject().GetComponent<SpawnCountHelper>();
+            auto* spawner = spawners.GetChild(c)->gameObject().GetComponent<SpawnCountHelper>();
             if (spawner == nullptr)
                 continue;
-            const std::string name = "spawner " + std::to_string(c) + " '" +
-                                     spawner->gameObject().name() + "'";
+            const std::string name =
+                "spawner " + std::to_string(c) + " '" + spawner->gameObject().name() + "'";
             EXPECT_LE(spawner->enemyCountSpawn, spawner->_Cell * spawner->_Cell)
                 << where << name << " holds more enemies than cells";
             const auto cells = Cells(*spawner);

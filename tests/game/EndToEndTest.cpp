@@ -60,9 +60,7 @@ public:
 
     void Start() {
         world.LoadMain();
-        autoplay.onState = [this](const std::string& state) {
-            states.push_back({pass, state});
-        };
+        autoplay.onState = [this](const std::string& state) { states.push_back({pass, state}); };
     }
 
     // Runs passes until the driver is done or `limit` passes have run; `each` sees every
@@ -219,7 +217,9 @@ TEST(EndToEndTest, TheArenaIsWonWithEveryTrapTheTurretTheSaveZonesAndTheHelicopt
     // Victory in pass M; the index is one more in M+1 and written in M+2.
     const int m = play.PassOf("Victory");
     ASSERT_GT(m, 0);
-    const auto at = [&](int pass) { return pass - (play.pass - static_cast<int>(indexByPass.size())) - 1; };
+    const auto at = [&](int pass) {
+        return pass - (play.pass - static_cast<int>(indexByPass.size())) - 1;
+    };
     EXPECT_EQ(indexBefore, 1);
     EXPECT_EQ(indexByPass.at(at(m)), 1);
     EXPECT_EQ(indexByPass.at(at(m + 1)), 2);
@@ -319,9 +319,11 @@ TEST(EndToEndTest, ASavedIndexContinuesInsideTheListAndDealsReusableLevelsPastIt
         int index;
         std::set<std::string> allowed;
     };
-    const std::vector<Case> cases = {
-        {0, {"Level01"}}, {1, {"Level02"}}, {3, {"Level04"}}, {4, {"Level02", "Level04"}},
-        {57, {"Level02", "Level04"}}};
+    const std::vector<Case> cases = {{0, {"Level01"}},
+                                     {1, {"Level02"}},
+                                     {3, {"Level04"}},
+                                     {4, {"Level02", "Level04"}},
+                                     {57, {"Level02", "Level04"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         World world{World::Assets::Game};

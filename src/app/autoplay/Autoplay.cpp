@@ -188,8 +188,8 @@ void Autoplay::PressButton(const char* componentName) {
             continue;
         const engine::Canvas* canvas = button->gameObject().GetComponentInParent<engine::Canvas>();
         const engine::Camera* camera = canvas != nullptr ? canvas->eventCamera() : nullptr;
-        const engine::Vector2 at =
-            engine::RectTransformUtility::WorldToScreenPoint(camera, button->transform().position());
+        const engine::Vector2 at = engine::RectTransformUtility::WorldToScreenPoint(
+            camera, button->transform().position());
         // Down in the next frame, lifted in the one after: the press acts on the lift.
         _engine.input().TouchDown(kFinger, at);
         _engine.input().TouchUp(kFinger);

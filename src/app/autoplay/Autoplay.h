@@ -26,7 +26,7 @@ namespace app {
 enum class AutoplayGoal { Win, Lose };
 
 struct LevelResult {
-    std::string level;  // the level object's name
+    std::string level;   // the level object's name
     int levelIndex = 0;  // the saved level index when the level ended
     bool won = false;
     int frame = 0;  // the frame whose pass raised the result (1-based)
