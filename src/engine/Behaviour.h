@@ -12,7 +12,8 @@ namespace engine {
 // Awake once when its object is first active (for templates: after the whole template
 // exists); Start once before its first Update, when active and enabled; Update every frame
 // while active and enabled; OnDestroy once when destroyed (only if Awake ran); the focus and
-// pause callbacks at the start of the frame after the change, while active and enabled.
+// pause callbacks at the start of the frame after the change, while active and enabled;
+// OnGUI once per GUI event near the end of the frame, while started, active and enabled.
 class Behaviour : public Component {
 public:
     bool enabled() const { return enabled_; }
@@ -34,6 +35,8 @@ protected:
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool hasFocus) { (void)hasFocus; }
     virtual void OnApplicationPause(bool pauseStatus) { (void)pauseStatus; }
+    // Once per GUI event of the frame, while started, active and enabled (see Gui.h).
+    virtual void OnGUI() {}
 
 private:
     friend class Scene;

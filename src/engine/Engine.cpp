@@ -62,6 +62,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     assets_ = std::make_unique<AssetStore>(options_.resourceRoot, *types_);
     prefs_ = std::make_unique<PrefsStore>(ResolveDataDirectory(options_.dataDirectory));
     input_ = std::make_unique<InputDriver>();
+    gui_ = std::make_unique<GuiSystem>();
     physics_ = std::make_unique<PhysicsWorld>();
     scene_ = std::make_unique<Scene>(*this);
     ResetStatics(options_);
@@ -106,6 +107,11 @@ void Engine::RunFrame() {
             scene_->DeliverPause(event.value);
         }
     }
+    try {
+        frameStarted_.Emit();
+    } catch (...) {
+        LogCurrentException();
+    }
     scene_->RunPendingStarts();
     const auto physicsStart = std::chrono::steady_clock::now();
     physics_->Step(*scene_, Time::deltaTime());
@@ -114,6 +120,7 @@ void Engine::RunFrame() {
     scene_->RunUpdates();
     scene_->RunRoutines();
     scene_->FreeDestroyed();
+    gui_->RunFrame(input_->guiEvents(), [this] { scene_->RunGui(); });
     Time::Advance();
 }
 

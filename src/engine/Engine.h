@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/Gui.h"
 #include "engine/InputDriver.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/Signal.h"
 #include "engine/TypeRegistry.h"
 
 namespace engine {
@@ -35,14 +37,15 @@ struct EngineOptions {
 // objects (OnDestroy runs) and resets Time, Application and Random.
 //
 // One frame, in order:
-//   1. focus and pause callbacks queued since the last frame, in call order
+//   1. focus and pause callbacks queued since the last frame, in call order, then
+//      frameStarted() (services that answer between passes: the ad network, the store)
 //   2. pending Starts
 //   3. one physics step of the frame's scaled delta (see PhysicsWorld)
 //   4. input: canvases laid out, queued input applied (see InputDriver), pointer events sent
 //   5. Updates in creation order
 //   6. timed routines whose wait is over, in start order
 //   7. destroyed objects are freed
-//   8. (GUI callbacks, later)
+//   8. GUI: OnGUI once per input event of the frame, then once for a Repaint (see Gui.h)
 //   9. the clock advances by the frame delta
 // An exception escaping a callback or routine is logged (LogType::Exception) and the frame
 // goes on; a failing Update is called again next frame, a failing routine ends.
@@ -67,6 +70,8 @@ public:
     // Where input comes from (tests, the headless runner, the desktop backend).
     InputDriver& input() { return *input_; }
     PhysicsWorld& physics() { return *physics_; }
+    // The immediate-mode GUI's state: focus, and what the last Repaint drew.
+    GuiSystem& gui() { return *gui_; }
     // Wall-clock time of the last frame's physics step, for profiling.
     std::chrono::nanoseconds lastPhysicsStep() const { return lastPhysicsStep_; }
 
@@ -76,6 +81,10 @@ public:
     // Delivered to the behaviours at the start of the next frame.
     void SetFocus(bool hasFocus);
     void SetPause(bool paused);
+
+    // Emitted once per frame after the focus and pause callbacks, before any Start or Update.
+    // A handler's exception is logged; the frame goes on.
+    Signal<void()>& frameStarted() { return frameStarted_; }
 
     // Set by Application::Quit(); the runner's loop stops on it.
     bool quitRequested() const { return quitRequested_; }
@@ -101,10 +110,12 @@ private:
     static inline Engine* current_ = nullptr;
 
     EngineOptions options_;
+    Signal<void()> frameStarted_;  // its handlers may own services: destroyed last
     std::unique_ptr<TypeRegistry> types_;
     std::unique_ptr<AssetStore> assets_;
     std::unique_ptr<PrefsStore> prefs_;
     std::unique_ptr<InputDriver> input_;
+    std::unique_ptr<GuiSystem> gui_;
     std::unique_ptr<PhysicsWorld> physics_;  // outlives the scene's colliders
     std::chrono::nanoseconds lastPhysicsStep_{0};
     std::unique_ptr<Scene> scene_;

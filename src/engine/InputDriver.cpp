@@ -10,6 +10,7 @@
 #include "engine/EngineError.h"
 #include "engine/EventSystem.h"
 #include "engine/Graphic.h"
+#include "engine/Screen.h"
 
 namespace engine {
 
@@ -84,33 +85,37 @@ void InputDriver::TouchDown(int fingerId, Vector2 position) {
                           " is already down");
     }
     fingersDown_.insert(fingerId);
-    queue_.push_back({EventKind::TouchDown, fingerId, position, KeyCode::None});
+    queue_.push_back({EventKind::TouchDown, fingerId, position, KeyCode::None, {}});
 }
 
 void InputDriver::TouchMove(int fingerId, Vector2 position) {
     RequireFinite(position, "TouchMove");
     RequireDown(fingerId, "TouchMove");
-    queue_.push_back({EventKind::TouchMove, fingerId, position, KeyCode::None});
+    queue_.push_back({EventKind::TouchMove, fingerId, position, KeyCode::None, {}});
 }
 
 void InputDriver::TouchUp(int fingerId) {
     RequireDown(fingerId, "TouchUp");
     fingersDown_.erase(fingerId);
-    queue_.push_back({EventKind::TouchUp, fingerId, {}, KeyCode::None});
+    queue_.push_back({EventKind::TouchUp, fingerId, {}, KeyCode::None, {}});
 }
 
 void InputDriver::TouchCancel(int fingerId) {
     RequireDown(fingerId, "TouchCancel");
     fingersDown_.erase(fingerId);
-    queue_.push_back({EventKind::TouchCancel, fingerId, {}, KeyCode::None});
+    queue_.push_back({EventKind::TouchCancel, fingerId, {}, KeyCode::None, {}});
 }
 
 void InputDriver::KeyDown(KeyCode key) {
-    queue_.push_back({EventKind::KeyDown, 0, {}, key});
+    queue_.push_back({EventKind::KeyDown, 0, {}, key, {}});
 }
 
 void InputDriver::KeyUp(KeyCode key) {
-    queue_.push_back({EventKind::KeyUp, 0, {}, key});
+    queue_.push_back({EventKind::KeyUp, 0, {}, key, {}});
+}
+
+void InputDriver::TypeText(std::string text) {
+    queue_.push_back({EventKind::Text, 0, {}, KeyCode::None, std::move(text)});
 }
 
 // ---- polled state ---------------------------------------------------------------------------
@@ -153,6 +158,13 @@ void InputDriver::Step(Scene& scene) {
     Canvas::ForceUpdateCanvases(scene);
     ApplyEvents();
     MirrorPointer();
+    // The pointer's events come first: the key events of the frame are already listed.
+    std::vector<GuiEvent> pointer;
+    const Vector2 guiPointer{pointer_.x, static_cast<float>(Screen::height()) - pointer_.y};
+    if (buttonUp_ && !primaryCancelled_)
+        pointer.push_back({GuiEventType::MouseUp, KeyCode::None, 0, guiPointer});
+    if (buttonDown_) pointer.push_back({GuiEventType::MouseDown, KeyCode::None, 0, guiPointer});
+    guiEvents_.insert(guiEvents_.begin(), pointer.begin(), pointer.end());
     DispatchPointerEvents(scene);
 }
 
@@ -167,11 +179,17 @@ void InputDriver::ApplyEvents() {
     }
     keysDown_.clear();
     keysUp_.clear();
+    guiEvents_.clear();
 
     std::set<int> changedFingers;
     std::set<KeyCode> changedKeys;
     std::deque<Event> later;
     for (const Event& event : queue_) {
+        if (event.kind == EventKind::Text) {
+            for (const char character : event.text)
+                guiEvents_.push_back({GuiEventType::KeyDown, KeyCode::None, character, {}});
+            continue;
+        }
         const bool isKey = event.kind == EventKind::KeyDown || event.kind == EventKind::KeyUp;
         if (isKey ? changedKeys.contains(event.key) : changedFingers.contains(event.fingerId)) {
             later.push_back(event);
@@ -196,7 +214,10 @@ void InputDriver::ApplyEvents() {
                 if (keysHeld_.insert(event.key).second) {
                     keysDown_.insert(event.key);
                     changedKeys.insert(event.key);
+                    guiEvents_.push_back({GuiEventType::KeyDown, event.key, 0, {}});
                 }
+                break;
+            case EventKind::Text:
                 break;
             case EventKind::KeyUp:
                 if (keysHeld_.erase(event.key) != 0) {
@@ -220,10 +241,12 @@ void InputDriver::ApplyEvents() {
 void InputDriver::MirrorPointer() {
     buttonDown_ = false;
     buttonUp_ = false;
+    primaryCancelled_ = false;
     if (primaryFinger_) {
         const Finger* primary = FindFinger(*primaryFinger_);
         if (primary == nullptr || primary->touch.phase == TouchPhase::Ended ||
             primary->touch.phase == TouchPhase::Canceled) {
+            primaryCancelled_ = primary == nullptr || primary->touch.phase == TouchPhase::Canceled;
             primaryFinger_.reset();
             buttonUp_ = true;
         }

@@ -4,8 +4,10 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "engine/Gui.h"
 #include "engine/Input.h"
 #include "engine/KeyCode.h"
 #include "engine/Math.h"
@@ -48,6 +50,13 @@ public:
     // A down for a key already held and an up for a key not held are ignored (key repeat).
     void KeyDown(KeyCode key);
     void KeyUp(KeyCode key);
+    // Typed text for the GUI's text fields, one character event per byte in the next
+    // frame, in call order with the keys; it presses no key.
+    void TypeText(std::string text);
+
+    // The GUI input events of the current frame, in call order: the first finger's down and
+    // lift as mouse down and up (GUI space, y down), key presses, typed characters.
+    const std::vector<GuiEvent>& guiEvents() const { return guiEvents_; }
 
     // Whether the finger is down once the queued calls are applied.
     bool IsFingerDown(int fingerId) const { return fingersDown_.contains(fingerId); }
@@ -66,13 +75,14 @@ public:
 private:
     friend class Engine;
 
-    enum class EventKind { TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, KeyUp };
+    enum class EventKind { TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, KeyUp, Text };
 
     struct Event {
         EventKind kind;
         int fingerId = 0;
         Vector2 position;
         KeyCode key = KeyCode::None;
+        std::string text;
     };
 
     struct Finger {
@@ -102,8 +112,10 @@ private:
     std::optional<int> primaryFinger_;
     bool buttonDown_ = false;
     bool buttonUp_ = false;
+    bool primaryCancelled_ = false;
     Vector2 pointer_;
     std::map<int, Press> presses_;
+    std::vector<GuiEvent> guiEvents_;
 };
 
 }  // namespace engine

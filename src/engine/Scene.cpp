@@ -632,6 +632,17 @@ void Scene::RunPendingStarts() {
     }
 }
 
+void Scene::RunGui() {
+    // As the updates: behaviours added by a GUI callback wait for their Start.
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour& behaviour = *behaviours_[i];
+        if (behaviour.started_ && behaviour.isActiveAndEnabled()) {
+            Invoke(behaviour, [&behaviour] { behaviour.OnGUI(); });
+        }
+    }
+}
+
 void Scene::RunUpdates() {
     // Behaviours added during Updates are not started yet and wait for the next frame.
     const std::size_t count = behaviours_.size();

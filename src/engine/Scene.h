@@ -176,6 +176,7 @@ private:
     void DeliverPause(bool paused);
     void RunPendingStarts();
     void RunUpdates();
+    void RunGui();
     void RunRoutines();
     void FreeDestroyed();
     // Destroys and frees everything; used when the engine goes away.

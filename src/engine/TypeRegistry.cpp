@@ -5,6 +5,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Animator.h"
 #include "engine/AudioTypes.h"
+#include "engine/Gui.h"
 #include "engine/Navigation.h"
 #include "engine/Physics.h"
 #include "engine/Renderer.h"
@@ -142,6 +143,7 @@ TypeRegistry::TypeRegistry() {
     Register<ScriptableObject, Object>("ScriptableObject").Abstract();
     Register<Prefab, Object>("Prefab");
     RegisterUiTypes(*this);
+    RegisterGuiTypes(*this);
     RegisterAudioTypes(*this);
     RegisterPhysicsTypes(*this);
     RegisterNavigationTypes(*this);

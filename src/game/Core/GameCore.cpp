@@ -2,12 +2,16 @@
 
 #include <exception>
 
+#include "Core/Advertisement/AdvertisementsSystems.h"
+#include "Core/Analytics/AnalyticSystems.h"
 #include "Core/ApplicationStates/ApplicationStateTransitionSystems.h"
 #include "Core/Audio/AudioSystems.h"
 #include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Core/Configs/GameConfigs.h"
 #include "Core/DataStorage/DataStorageGroupSystems.h"
+#include "Core/DeveloperMode/EditorInputSystem.h"
 #include "Core/GameLevels/GameLevelsSystems.h"
+#include "Core/InAppPurchases/InAppPurchaseSystems.h"
 #include "Core/Input/InputGroupSystems.h"
 #include "Core/UserData/UserDataSystems.h"
 #include "Game/GameSystems.h"
@@ -43,21 +47,17 @@ const char* const GameCoreSystems::kPlaces[24] = {
     "UiCleanupSystems",
 };
 
-namespace {
-// A place whose group comes with later work.
-std::unique_ptr<ecs::Systems> Reserved(int place) {
-    return std::make_unique<ecs::Systems>(GameCoreSystems::kPlaces[place - 1]);
-}
-}  // namespace
-
 GameCoreSystems::GameCoreSystems(Contexts& contexts) {
     auto& gameConfig = Configs::ConfigsCatalogsManager::GetConfig<GameConfig>();
     auto& debugLogConfig = Configs::ConfigsCatalogsManager::GetConfig<DebugLogConfig>();
 
-    Add(Reserved(1));  // InAppPurchaseSystems
-    Add(Reserved(2));  // AdvertisementsSystems
-    Add(Reserved(3));  // AnalyticSystems
-    Add(Reserved(4));  // EditorInputSystem
+    Add(std::make_unique<InAppPurchases::InAppPurchaseSystems>(contexts.advertisement(),
+                                                                contexts.inAppPurchase()));
+    Add(std::make_unique<Advertisement::AdvertisementsSystems>(contexts.advertisement(),
+                                                                contexts.game()));
+    Add(std::make_unique<Analytics::AnalyticSystems>(contexts.analytic(), contexts.game(),
+                                                      contexts.state()));
+    Add(std::make_unique<DeveloperMode::EditorInputSystem>(contexts));
     Add(std::make_unique<DataStorage::DataStorageGroupSystems>(contexts.game(), debugLogConfig));
     Add(std::make_unique<Input::InputGroupSystems>(contexts));
     Add(std::make_unique<Audio::AudioSystems>(contexts));

@@ -26,6 +26,8 @@ using Lines = std::vector<std::string>;
 const std::string kLoaded = "<color=#FFFFFF>LoadDataSystem Данные: playerData загружены </color>";
 const std::string kNotFound = "<color=#FFFFFF>LoadDataSystem файл с данными не найден</color>";
 const std::string kSaved = "<color=#FFFFFF>Данные: playerData сохранены</color>";
+// Written by the analytics group's initialize step, before the first pass's work.
+const std::string kAnalyticsReady = "InitializeTrellikSystem successful";
 
 struct LevelRecorder : IUserDataCurrentGameLevelListener {
     std::vector<int> heard;
@@ -74,12 +76,12 @@ TEST(GameCoreStartupTest, StoredUserDataIsRestoredInPassOneAndNotWrittenAgain) {
     EXPECT_EQ(user.userDataCurrentScore().value, 0);
     EXPECT_EQ(user.userDataGameLevelLoop().value, 1);
     EXPECT_EQ(level.heard, std::vector<int>{3}) << "the listener hears the loaded value";
-    EXPECT_EQ(run.log.messages(LogType::Log), Lines{kLoaded});
+    EXPECT_EQ(run.log.messages(LogType::Log), (Lines{kAnalyticsReady, kLoaded}));
 
     run.world.Passes(2);
     EXPECT_TRUE(run.transitions->Take().empty());
     EXPECT_EQ(World::Stored(), stored) << "nothing is written after a successful load";
-    EXPECT_EQ(run.log.messages(LogType::Log), Lines{kLoaded});
+    EXPECT_EQ(run.log.messages(LogType::Log), (Lines{kAnalyticsReady, kLoaded}));
     EXPECT_TRUE(run.log.messages(LogType::Warning).empty());
 }
 
@@ -95,15 +97,15 @@ TEST(GameCoreStartupTest, NothingStoredKeepsTheInitialValuesAndWritesThemInPassT
     EXPECT_EQ(user.userDataTotalScore().value, 0);
     EXPECT_EQ(user.userDataGameLevelLoop().value, 1);
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("playerData")) << "written in the next pass";
-    EXPECT_EQ(run.log.messages(LogType::Log), Lines{kNotFound});
+    EXPECT_EQ(run.log.messages(LogType::Log), (Lines{kAnalyticsReady, kNotFound}));
 
     run.world.Pass();
     EXPECT_EQ(World::Stored(), kInitialUserData);
-    EXPECT_EQ(run.log.messages(LogType::Log), (Lines{kNotFound, kSaved}));
+    EXPECT_EQ(run.log.messages(LogType::Log), (Lines{kAnalyticsReady, kNotFound, kSaved}));
 
     run.world.Pass();
     EXPECT_TRUE(run.transitions->Take().empty());
-    EXPECT_EQ(run.log.messages(LogType::Log), (Lines{kNotFound, kSaved}));
+    EXPECT_EQ(run.log.messages(LogType::Log), (Lines{kAnalyticsReady, kNotFound, kSaved}));
     EXPECT_TRUE(run.log.messages(LogType::Warning).empty());
 }
 
@@ -152,11 +154,11 @@ TEST(GameCoreStartupTest, UnusableSavedDataIsTreatedAsNothingStored) {
         const Lines warnings = run.log.messages(LogType::Warning);
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_NE(warnings[0].find("playerData"), std::string::npos) << warnings[0];
-        EXPECT_TRUE(run.log.messages(LogType::Log).empty());
+        EXPECT_EQ(run.log.messages(LogType::Log), Lines{kAnalyticsReady});
 
         run.world.Pass();
         EXPECT_EQ(World::Stored(), kInitialUserData) << "the initial values replace it";
-        EXPECT_EQ(run.log.messages(LogType::Log), Lines{kSaved});
+        EXPECT_EQ(run.log.messages(LogType::Log), (Lines{kAnalyticsReady, kSaved}));
     }
 }
 
@@ -199,20 +201,21 @@ TEST(GameCoreStartupTest, OnlyTheSavedComponentsAreRestored) {
             ASSERT_EQ(warnings.size(), 1u);
             EXPECT_NE(warnings[0].find(c.warnedMember), std::string::npos) << warnings[0];
         }
-        EXPECT_EQ(run.log.messages(LogType::Log), Lines{kLoaded});
+        EXPECT_EQ(run.log.messages(LogType::Log), (Lines{kAnalyticsReady, kLoaded}));
 
         run.world.Pass();
         EXPECT_EQ(World::Stored(), c.stored) << "a successful load writes nothing";
     }
 }
 
-// The game's content with one member of the catalog's fields made empty, or without the
-// catalog when `emptied` is none.
+// The game's content with one member of the game catalog's fields made empty, or without
+// any catalog when `emptied` is none.
 void CopyContentWithout(const World& world, const char* emptied) {
     world.CopyGameAssets();
     const std::string catalog = "Configs/GameConfigsCatalog.json";
     if (emptied == nullptr) {
         std::filesystem::remove(world.dir().path() / "assets" / catalog);
+        std::filesystem::remove(world.dir().path() / "assets/Configs/AdaptersConfigsCatalog.json");
         return;
     }
     std::optional<engine::Json> json = engine::Json::Parse(world.ReadAsset(catalog));

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Core/DeveloperConsole/Backend/ConsoleBackend.h"
+#include "Core/DeveloperConsole/Gui/ConsoleGuiOptions.h"
+#include "engine/Gui.h"
+#include "engine/Math.h"
+#include "engine/Signal.h"
+
+namespace Core::DeveloperConsole::Scripts::Gui {
+
+// The console's window: a panel sliding down from the top edge with the written lines
+// (repeats collapsed), an input line below it with history recall, and completion either as
+// a classic list with Tab or as buttons for the next part of a dotted name.
+class ConsoleGui {
+public:
+    using Options = ConsoleGuiOptions;
+
+    struct MsgData {
+        explicit MsgData(std::string message) : msg(std::move(message)) {}
+        std::string msg;
+        int count = 0;
+    };
+
+    static constexpr const char* INPUT_FIELD_NAME = "ifield";
+    static constexpr const char* kSizePreference = "grelmconsole.size";
+
+    static engine::Signal<void(bool)>& OnStateChanged();
+
+    // Throws std::runtime_error when the options have no skin or it lacks a named style.
+    ConsoleGui(Backend::ConsoleBackend& backend, const Options& options);
+    ConsoleGui(const ConsoleGui&) = delete;
+    ConsoleGui& operator=(const ConsoleGui&) = delete;
+
+    // Every frame, and for every GUI event.
+    void Update();
+    void OnGUI();
+
+    void SetFontSize(int fontSize);
+    void SetCommandButonScale(float scale);
+    void SetSize(int size);
+    void Clear(const std::vector<std::string>& words);
+    void OnWriteLine(const std::string& line);
+
+    float ConsoleHeight() const;
+    float ClosedPosition() const;
+    engine::Rect inputFieldRect() const;
+    engine::Vector2 InputFieldBottom() const;
+    float GetHistoryContentHeight() const;
+    float CalcHeightForLine(const std::string& text) const;
+
+    void ScrollToBottom();
+    void HandleInput(const std::string& text) { m_backend.ExecuteLine(text); }
+    static float Remap(float value, float from1, float to1, float from2, float to2);
+    static engine::Rect RectWithPadding(engine::Rect rect, int padding);
+
+    // State, for the console's users and tests.
+    bool consoleShown() const { return m_consoleShown; }
+    bool isDrawn() const { return drawConsole; }
+    int consoleSize() const { return consoleSize_; }
+    const std::vector<MsgData>& msgHistory() const { return msgHistory_; }
+    const std::string& input() const { return console_input; }
+    int suggestionIndex() const { return currentSuggestionIndex; }
+    engine::Rect panel() const { return rect_console; }
+
+private:
+    void DrawHistory();
+    void ControlInputField();
+    void DrawInputField();
+    void DrawAutoCompleteSuggestions(const std::string& text);
+    void DrawGroupCommand();
+    void AutoComplete(const std::string& input);
+    void AutoComplete2();
+    void SetCmdHistoryItem();
+    void RunInput(const std::string& line);
+    static std::string RowText(const MsgData& row);
+
+    Options m_options;
+    engine::GuiSkin* skin = nullptr;
+    Backend::ConsoleBackend& m_backend;
+    bool m_consoleShown = false;
+    bool drawConsole = false;
+    bool consoleWasOpened = false;
+    bool InputToggleConsole = false;
+    bool GUIToggleConsole = false;
+    bool moveCursorToEnd = false;
+    int consoleSize_ = 1;
+    float m_lerpTime = 0.0f;
+    engine::Rect rect_console;
+    float console_targetPosition = 0.0f;
+    float console_currentPosition = 0.0f;
+    engine::Vector2 consoleScrollPosition;
+    int currentSuggestionIndex = -1;
+    std::string currentSuggestion;
+    int currentCommandHistoryIndex = -1;
+    std::string console_input;
+    engine::GuiStyle* suggestionStyle = nullptr;
+    engine::GuiStyle* suggestionActiveStyle = nullptr;
+    engine::GuiStyle* verticalScrollBarStyle = nullptr;
+    std::string img_box;
+    std::string sb;
+    std::string greycolorstr;
+    std::vector<MsgData> msgHistory_;
+    engine::Vector2 scrollPosition;
+};
+
+}  // namespace Core::DeveloperConsole::Scripts::Gui

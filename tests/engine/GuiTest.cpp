@@ -1,0 +1,139 @@
+// The headless immediate-mode GUI: events per frame, controls, focus, scroll views.
+#include "engine/Gui.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "EngineTestSupport.h"
+#include "engine/Behaviour.h"
+#include "engine/Engine.h"
+
+namespace {
+
+using engine::Gui;
+using engine::GuiDrawn;
+using engine::KeyCode;
+using engine::Rect;
+
+// Runs the test's GUI code in OnGUI.
+class GuiProbe : public engine::Behaviour {
+public:
+    std::function<void()> draw;
+    std::vector<engine::GuiEventType> events;
+
+protected:
+    void OnGUI() override {
+        events.push_back(Gui::currentEvent().type);
+        if (draw)
+            draw();
+    }
+};
+
+class GuiTest : public ::testing::Test {
+protected:
+    GuiTest() : engine_(Options()) {
+        probe = &engine_.scene().CreateGameObject("Probe").AddComponent<GuiProbe>();
+    }
+    engine::EngineOptions Options() {
+        engine::EngineOptions options;
+        options.dataDirectory = dir_.path();
+        return options;
+    }
+    const std::vector<GuiDrawn>& drawn() { return engine_.gui().drawn(); }
+
+    enginetest::TempDir dir_;
+    engine::Engine engine_;
+    GuiProbe* probe = nullptr;
+};
+
+TEST_F(GuiTest, OnGuiRunsOncePerInputEventThenForARepaint) {
+    engine_.RunFrame();  // Start
+    probe->events.clear();
+    engine_.input().KeyDown(KeyCode::A);
+    engine_.input().TypeText("xy");
+    engine_.RunFrame();
+    using T = engine::GuiEventType;
+    EXPECT_EQ(probe->events, (std::vector<T>{T::KeyDown, T::KeyDown, T::KeyDown, T::Repaint}));
+    probe->enabled(false);
+    probe->events.clear();
+    engine_.RunFrame();
+    EXPECT_TRUE(probe->events.empty());
+}
+
+TEST_F(GuiTest, FocusedTextFieldTakesTypedTextAndEditingKeys) {
+    std::string text = "ab";
+    probe->draw = [&] {
+        Gui::SetNextControlName("field");
+        text = Gui::TextField({0, 0, 100, 20}, text);
+        Gui::Label({0, 30, 100, 20}, "label");
+    };
+    engine_.RunFrame();
+    engine_.input().TypeText("c");  // no focus yet
+    engine_.RunFrame();
+    EXPECT_EQ(text, "ab");
+    Gui::FocusControl("field");
+    engine_.input().TypeText("cd");
+    engine_.RunFrame();
+    EXPECT_EQ(text, "abcd");
+    engine_.input().KeyDown(KeyCode::LeftArrow);
+    engine_.input().KeyDown(KeyCode::Backspace);
+    engine_.RunFrame();
+    EXPECT_EQ(text, "abd");
+    ASSERT_EQ(drawn().size(), 2u);
+    EXPECT_EQ(drawn()[0].kind, GuiDrawn::Kind::TextField);
+    EXPECT_TRUE(drawn()[0].focused);
+    EXPECT_EQ(drawn()[1].text, "label");
+}
+
+TEST_F(GuiTest, ButtonPressesOnALiftOverItOfAPressThatBeganOverIt) {
+    int presses = 0;
+    probe->draw = [&] {
+        if (Gui::Button({0, 0, 100, 100}, "ok"))
+            ++presses;
+    };
+    engine_.RunFrame();
+    const float top = static_cast<float>(engine_.options().screenHeight);
+    struct Case {
+        engine::Vector2 down, up;
+        int presses;
+    };
+    const Case cases[] = {{{50, top - 50}, {60, top - 60}, 1},
+                          {{50, top - 50}, {500, top - 500}, 0},
+                          {{500, top - 500}, {50, top - 50}, 0}};
+    for (const auto& c : cases) {
+        presses = 0;
+        engine_.input().TouchDown(0, c.down);
+        engine_.RunFrame();
+        engine_.input().TouchMove(0, c.up);
+        engine_.RunFrame();
+        engine_.input().TouchUp(0);
+        engine_.RunFrame();
+        EXPECT_EQ(presses, c.presses);
+    }
+}
+
+TEST_F(GuiTest, ScrollViewShiftsItsContentAndClampsTheScroll) {
+    engine::Vector2 scroll{0, 1000};
+    probe->draw = [&] {
+        scroll = Gui::BeginScrollView({0, 10, 100, 50}, scroll, {0, 0, 90, 200});
+        Gui::Label({0, 150, 90, 20}, "row");
+        Gui::EndScrollView();
+    };
+    engine_.RunFrame();
+    EXPECT_EQ(scroll.y, 150.0f);
+    ASSERT_EQ(drawn().size(), 1u);
+    EXPECT_EQ(drawn()[0].rect.y, 10.0f);
+    EXPECT_EQ(drawn()[0].clip.height, 50.0f);
+}
+
+TEST(GuiStyleTest, MetricsIgnoreColourMarkupAndWrap) {
+    engine::GuiStyle style{"s", 20, ""};
+    EXPECT_EQ(style.CalcSize("<color=#FFFFFF>ab</color>").x, 20.0f);
+    EXPECT_EQ(style.CalcSize("a\nb").y, 50.0f);
+    EXPECT_EQ(style.CalcHeight("abcdefghij", 40.0f), 3 * 25.0f);
+}
+
+}  // namespace
