@@ -214,25 +214,7 @@ int AdNetwork::CountOf(AdCall kind) const {
 }
 
 void AdNetwork::Step() {
-    // Answers given while delivering (a callback that calls again) wait for the next step.
-    std::vector<Pending> due;
-    for (auto it = pending_.begin(); it != pending_.end();) {
-        if (--it->framesLeft <= 0) {
-            due.push_back(std::move(*it));
-            it = pending_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (Pending& answer : due) {
-        try {
-            answer.deliver();
-        } catch (const std::exception& e) {
-            Debug::LogException(e);
-        } catch (...) {
-            LogCurrentException();
-        }
-    }
+    answers_.Step();
 }
 
 AdOutcome AdNetwork::Next(AdCall call) {
@@ -248,11 +230,7 @@ AdOutcome AdNetwork::Next(AdCall call) {
 void AdNetwork::Answer(const AdOutcome& outcome, std::function<void()> deliver) {
     if (outcome.kind == AdOutcome::Kind::Never)
         return;
-    if (outcome.delayFrames <= 0) {
-        deliver();
-        return;
-    }
-    pending_.push_back({outcome.delayFrames, std::move(deliver)});
+    answers_.Answer(outcome.delayFrames, std::move(deliver));
 }
 
 void AdNetwork::Record(AdNetworkCall call) {

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/DelayedAnswers.h"
+
 namespace engine {
 
 class Engine;
@@ -117,18 +119,13 @@ public:
     int CountOf(AdCall kind) const;
     void ClearCalls() { calls_.clear(); }
     // Answers not delivered yet (a Never answer is not pending).
-    int pendingCount() const { return static_cast<int>(pending_.size()); }
+    int pendingCount() const { return answers_.pendingCount(); }
 
     // One frame of the network: delivers the answers whose delay is over, in call order.
     // An exception from a callback is logged and the other answers are still delivered.
     void Step();
 
 private:
-    struct Pending {
-        int framesLeft;
-        std::function<void()> deliver;
-    };
-
     AdOutcome Next(AdCall call);
     void Answer(const AdOutcome& outcome, std::function<void()> deliver);
     void Record(AdNetworkCall call);
@@ -142,7 +139,7 @@ private:
     bool rewardedLoaded_ = false;
     std::vector<std::pair<AdCall, AdOutcome>> script_;
     std::vector<AdNetworkCall> calls_;
-    std::vector<Pending> pending_;
+    DelayedAnswers answers_;
 };
 
 }  // namespace engine

@@ -153,25 +153,7 @@ void Store::SetOwned(const std::string& productId) {
 }
 
 void Store::Step() {
-    // Answers given while delivering (a callback that calls again) wait for the next step.
-    std::vector<Pending> due;
-    for (auto it = pending_.begin(); it != pending_.end();) {
-        if (--it->framesLeft <= 0) {
-            due.push_back(std::move(*it));
-            it = pending_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (Pending& answer : due) {
-        try {
-            answer.deliver();
-        } catch (const std::exception& e) {
-            Debug::LogException(e);
-        } catch (...) {
-            LogCurrentException();
-        }
-    }
+    answers_.Step();
 }
 
 std::optional<StoreOutcome> Store::Next(std::vector<StoreOutcome>& script) {
@@ -183,11 +165,7 @@ std::optional<StoreOutcome> Store::Next(std::vector<StoreOutcome>& script) {
 }
 
 void Store::Answer(int delayFrames, std::function<void()> deliver) {
-    if (delayFrames <= 0) {
-        deliver();
-        return;
-    }
-    pending_.push_back({delayFrames, std::move(deliver)});
+    answers_.Answer(delayFrames, std::move(deliver));
 }
 
 void Store::Record(StoreCall call) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/DelayedAnswers.h"
+
 namespace engine {
 
 class Engine;
@@ -80,18 +82,13 @@ public:
     const std::vector<StoreCall>& calls() const { return calls_; }
     void ClearCalls() { calls_.clear(); }
     // Answers not delivered yet.
-    int pendingCount() const { return static_cast<int>(pending_.size()); }
+    int pendingCount() const { return answers_.pendingCount(); }
 
     // One frame of the store: delivers the answers whose delay is over, in call order.
     // An exception from a callback is logged and the other answers are still delivered.
     void Step();
 
 private:
-    struct Pending {
-        int framesLeft;
-        std::function<void()> deliver;
-    };
-
     static std::optional<StoreOutcome> Next(std::vector<StoreOutcome>& script);
     void Answer(int delayFrames, std::function<void()> deliver);
     void Record(StoreCall call);
@@ -103,7 +100,7 @@ private:
     std::vector<StoreOutcome> purchaseScript_;
     std::vector<StoreOutcome> restoreScript_;
     std::vector<StoreCall> calls_;
-    std::vector<Pending> pending_;
+    DelayedAnswers answers_;
     int transactions_ = 0;
 };
 
