@@ -19,6 +19,7 @@
 #include "Core/GameCore.h"
 #include "Game/GameCamera/GameCameraView.h"
 #include "GameTypes.h"
+#include "shared/GameStartUp.h"
 #include "app/desktop/DesktopAudio.h"
 #include "app/desktop/DesktopRenderer.h"
 #include "app/desktop/InputMapping.h"
@@ -234,22 +235,8 @@ int main(int argc, char** argv) {
         engineOptions.dataDirectory = options.dataDirectory;
         engineOptions.seed = options.seed;
         engine::Engine engine(engineOptions);
-        RegisterGameTypes(engine.types());
-
-        auto scene = engine::Resources::Load<engine::Prefab>(options.scene);
-        if (!scene) {
-            std::cerr << "desktop: no scene '" << options.scene << "' under "
-                      << engineOptions.resourceRoot << '\n';
-            return 1;
-        }
-        engine.scene().Load(*scene);
-        const Core::GameCore* core = engine.scene().FindObjectOfType<Core::GameCore>();
-        if (core == nullptr) {
-            std::cerr << "desktop: the scene has no Core.GameCore\n";
-            return 1;
-        }
-        if (!core->startupError().empty()) {
-            std::cerr << "desktop: start-up failed: " << core->startupError() << '\n';
+        if (!app::StartGame(engine, options.scene, error)) {
+            std::cerr << "desktop: " << error << '\n';
             return 1;
         }
 

@@ -20,6 +20,7 @@
 #include "autoplay/Autoplay.h"
 #include "Core/GameCore.h"
 #include "GameTypes.h"
+#include "shared/GameStartUp.h"
 #include "engine/AudioOutput.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -132,23 +133,8 @@ int main(int argc, char** argv) {
         engineOptions.dataDirectory = options.dataDirectory;
         engineOptions.seed = options.seed;
         engine::Engine engine(engineOptions);
-        RegisterGameTypes(engine.types());
-
-        auto scene = engine::Resources::Load<engine::Prefab>(options.scene);
-        if (!scene) {
-            std::cerr << "headless: no scene '" << options.scene << "' under "
-                      << engineOptions.resourceRoot << '\n';
-            return 1;
-        }
-        engine.scene().Load(*scene);
-
-        const Core::GameCore* core = engine.scene().FindObjectOfType<Core::GameCore>();
-        if (core == nullptr) {
-            std::cerr << "headless: the scene has no Core.GameCore\n";
-            return 1;
-        }
-        if (!core->startupError().empty()) {
-            std::cerr << "headless: start-up failed: " << core->startupError() << '\n';
+        if (std::string error; !app::StartGame(engine, options.scene, error)) {
+            std::cerr << "headless: " << error << '\n';
             return 1;
         }
         // One line per application state transition, with the frame it was heard in.

@@ -1,0 +1,32 @@
+#include "shared/GameStartUp.h"
+
+#include "Core/GameCore.h"
+#include "GameTypes.h"
+#include "engine/Engine.h"
+#include "engine/Prefab.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+
+namespace app {
+
+bool StartGame(engine::Engine& engine, const std::string& scenePath, std::string& error) {
+    RegisterGameTypes(engine.types());
+    auto scene = engine::Resources::Load<engine::Prefab>(scenePath);
+    if (!scene) {
+        error = "no scene '" + scenePath + "' under " + engine.options().resourceRoot.string();
+        return false;
+    }
+    engine.scene().Load(*scene);
+    const Core::GameCore* core = engine.scene().FindObjectOfType<Core::GameCore>();
+    if (core == nullptr) {
+        error = "the scene has no Core.GameCore";
+        return false;
+    }
+    if (!core->startupError().empty()) {
+        error = "start-up failed: " + core->startupError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace app

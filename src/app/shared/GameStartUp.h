@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+// Registers the game's types, loads the main scene and checks that the root behaviour
+// started. On failure `error` says why, as a program reports it.
+bool StartGame(engine::Engine& engine, const std::string& scenePath, std::string& error);
+
+}  // namespace app
