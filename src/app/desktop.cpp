@@ -13,12 +13,15 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Core/GameCore.h"
 #include "Game/GameCamera/GameCameraView.h"
 #include "GameTypes.h"
+#include "autoplay/Autoplay.h"
 #include "shared/GameStartUp.h"
 #include "app/desktop/DesktopAudio.h"
 #include "app/desktop/DesktopRenderer.h"
@@ -56,12 +59,16 @@ struct Options {
         int frame = 0;
     };
     std::vector<Tap> taps;
+    // The game plays itself, as with the runner, for a watcher.
+    std::optional<app::AutoplayGoal> autoplay;
+    int levels = 1;
 };
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: desktop [--frames N] [--screenshot FILE.bmp] [--data-dir DIR] [--seed N] "
-                 "[--assets DIR] [--scene PATH] [--tap X,Y,FRAME]...\n");
+                 "[--assets DIR] [--scene PATH] [--tap X,Y,FRAME]... "
+                 "[--autoplay win|lose [--levels N]]\n");
 }
 
 bool ParseInt(const char* text, int& out) {
@@ -99,6 +106,17 @@ bool ParseOptions(int argc, char** argv, Options& options) {
                 return false;
             }
             options.taps.push_back(tap);
+        } else if (arg == "--autoplay" && hasValue) {
+            const std::string goal = argv[++i];
+            if (goal == "win")
+                options.autoplay = app::AutoplayGoal::Win;
+            else if (goal == "lose")
+                options.autoplay = app::AutoplayGoal::Lose;
+            else
+                return false;
+        } else if (arg == "--levels" && hasValue) {
+            if (!ParseInt(argv[++i], options.levels) || options.levels < 1)
+                return false;
         } else {
             return false;
         }
@@ -240,6 +258,17 @@ int main(int argc, char** argv) {
             return 1;
         }
 
+        std::unique_ptr<app::Autoplay> autoplay;
+        if (options.autoplay) {
+            autoplay = std::make_unique<app::Autoplay>(engine, *options.autoplay, options.levels);
+            autoplay->onResult = [](const app::LevelResult& result) {
+                std::cout << "[frame " << result.frame << "] level " << result.level << ' '
+                          << (result.won ? "won" : "lost") << ", level index "
+                          << result.levelIndex << '\n'
+                          << std::flush;
+            };
+        }
+
         app::desktop::DesktopAudio audio;
         if (!audio.Open(error))
             std::cerr << "desktop: no sound: " << error << '\n';
@@ -282,6 +311,9 @@ int main(int argc, char** argv) {
                 if (tap.frame + 1 == frame && engine.input().IsFingerDown(kFinger))
                     engine.input().TouchUp(kFinger);
             }
+            // Once it has reached its goal the driver lets go and the game is the player's.
+            if (autoplay)
+                autoplay->BeforeFrame();
             engine.RunFrame();
             audio.Update(engine.scene(), engineOptions.resourceRoot);
 
