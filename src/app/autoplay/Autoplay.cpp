@@ -214,6 +214,9 @@ void Autoplay::SteerTowards(engine::Vector3 from, engine::Vector3 to) {
     // The screen's up is the world's forward (z): the camera looks along it.
     dir = {dir.x / length, dir.y / length};
     const engine::Vector2 at{kJoystickAnchor.x + dir.x * kPush, kJoystickAnchor.y + dir.y * kPush};
+    // Lifted by somebody else (a mouse in the desktop program): start again.
+    if (_fingerDown && !_engine.input().IsFingerDown(kFinger))
+        _fingerDown = false;
     if (!_fingerDown) {
         if (_engine.input().IsFingerDown(kFinger))
             return;  // a button tap still being lifted
