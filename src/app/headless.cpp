@@ -20,6 +20,7 @@
 #include "autoplay/Autoplay.h"
 #include "Core/GameCore.h"
 #include "GameTypes.h"
+#include "shared/GameOptions.h"
 #include "shared/GameStartUp.h"
 #include "engine/AudioOutput.h"
 #include "engine/Debug.h"
@@ -38,22 +39,9 @@ namespace {
 // An hour of play at 60 frames a second: an autoplay run that gets nowhere still ends.
 constexpr int kAutoplayFrameCap = 216000;
 
-struct Options {
+struct Options : app::GameOptions {
     int frames = 600;
     bool framesGiven = false;
-    std::optional<app::AutoplayGoal> autoplay;
-    int levels = 1;
-    std::string dataDirectory;
-    int seed = 0;
-    std::string assets = TA_DEFAULT_ASSETS;
-    std::string scene = "Scenes/Main";
-    // Taps: a finger down before frame `frame` and lifted before the next one.
-    struct Tap {
-        float x = 0;
-        float y = 0;
-        int frame = 0;
-    };
-    std::vector<Tap> taps;
 };
 
 void Usage() {
@@ -62,48 +50,14 @@ void Usage() {
                  "[--scene PATH] [--tap X,Y,FRAME]... [--autoplay win|lose [--levels N]]\n");
 }
 
-bool ParseInt(const char* text, int& out) {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < -2147483648L || value > 2147483647L) return false;
-    out = static_cast<int>(value);
-    return true;
-}
-
 bool ParseOptions(int argc, char** argv, Options& options) {
+    options.assets = TA_DEFAULT_ASSETS;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--frames" && hasValue) {
-            if (!ParseInt(argv[++i], options.frames) || options.frames < 0) return false;
+        if (arg == "--frames" && i + 1 < argc) {
+            if (!app::ParseInt(argv[++i], options.frames) || options.frames < 0) return false;
             options.framesGiven = true;
-        } else if (arg == "--autoplay" && hasValue) {
-            const std::string goal = argv[++i];
-            if (goal == "win")
-                options.autoplay = app::AutoplayGoal::Win;
-            else if (goal == "lose")
-                options.autoplay = app::AutoplayGoal::Lose;
-            else
-                return false;
-        } else if (arg == "--levels" && hasValue) {
-            if (!ParseInt(argv[++i], options.levels) || options.levels < 1) return false;
-        } else if (arg == "--data-dir" && hasValue) {
-            options.dataDirectory = argv[++i];
-        } else if (arg == "--seed" && hasValue) {
-            if (!ParseInt(argv[++i], options.seed)) return false;
-        } else if (arg == "--assets" && hasValue) {
-            options.assets = argv[++i];
-        } else if (arg == "--scene" && hasValue) {
-            options.scene = argv[++i];
-        } else if (arg == "--tap" && hasValue) {
-            Options::Tap tap;
-            char extra = 0;
-            if (std::sscanf(argv[++i], "%f,%f,%d%c", &tap.x, &tap.y, &tap.frame, &extra) != 3 ||
-                tap.frame < 1) {
-                return false;
-            }
-            options.taps.push_back(tap);
-        } else {
+        } else if (app::ParseGameOption(argc, argv, i, options) != app::OptionParse::Taken) {
             return false;
         }
     }
@@ -161,10 +115,7 @@ int main(int argc, char** argv) {
         if (options.autoplay) {
             autoplay = std::make_unique<app::Autoplay>(engine, *options.autoplay, options.levels);
             autoplay->onResult = [](const app::LevelResult& result) {
-                std::cout << "[frame " << result.frame << "] level " << result.level << ' '
-                          << (result.won ? "won" : "lost") << ", level index "
-                          << result.levelIndex << '\n'
-                          << std::flush;
+                std::cout << app::ResultLine(result) << '\n' << std::flush;
             };
         }
         const int tapFinger = 0;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "autoplay/Autoplay.h"
+
+namespace app {
+
+// The command-line options the headless runner and the desktop program both take.
+struct GameOptions {
+    std::string dataDirectory;
+    int seed = 0;
+    std::string assets;  // each program sets its default content
+    std::string scene = "Scenes/Main";
+    // Taps: a finger down before frame `frame` and lifted before the next one.
+    struct Tap {
+        float x = 0;
+        float y = 0;
+        int frame = 0;
+    };
+    std::vector<Tap> taps;
+    std::optional<AutoplayGoal> autoplay;
+    int levels = 1;
+};
+
+// A whole 32-bit decimal integer, nothing after it.
+bool ParseInt(const char* text, int& out);
+
+enum class OptionParse { Taken, NotMine, Bad };
+
+// Reads argv[i] (and its value, moving i past it) when it is one of the shared options.
+OptionParse ParseGameOption(int argc, char** argv, int& i, GameOptions& options);
+
+// The line a level result is printed as: "[frame 575] level Level01 won, level index 0".
+std::string ResultLine(const LevelResult& result);
+
+}  // namespace app
