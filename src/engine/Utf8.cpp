@@ -47,12 +47,4 @@ std::u32string DecodeUtf8(std::string_view text) {
     return out;
 }
 
-std::size_t CodePointCount(std::string_view text) {
-    std::size_t count = 0;
-    char32_t code = 0;
-    for (std::size_t i = 0; i < text.size(); ++count)
-        i += NextCodePoint(text, i, code);
-    return count;
-}
-
 }  // namespace engine

@@ -14,6 +14,5 @@ namespace engine {
 std::size_t NextCodePoint(std::string_view text, std::size_t at, char32_t& code);
 
 std::u32string DecodeUtf8(std::string_view text);
-std::size_t CodePointCount(std::string_view text);
 
 }  // namespace engine
