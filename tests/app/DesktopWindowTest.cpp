@@ -72,9 +72,10 @@ bool ReadBmp(const fs::path& path, Picture& picture) {
 }
 
 TEST(DesktopWindowTest, AfterTheStartTapTheFrameShowsTheGameAndTheEnemyCounter) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed (xvfb, xauth): the desktop program is not "
-                        "run in a window";
+    // xvfb-run cannot start a server without xauth.
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xauth >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run or xauth is not installed (xvfb, xauth): the desktop program "
+                        "is not run in a window";
     const fs::path dir =
         fs::temp_directory_path() /
         ("touch-arena-window-" +
