@@ -188,8 +188,10 @@ bool PrefsStore::Write() {
         return false;
     }
     Json document = Json::MakeObject();
-    for (const auto& [key, value] : values_) {
-        std::visit([&document, &key](const auto& v) { document.Set(key, Json(v)); }, value);
+    // Not a structured binding: clang 14 cannot capture one.
+    for (const auto& entry : values_) {
+        const std::string& key = entry.first;
+        std::visit([&document, &key](const auto& v) { document.Set(key, Json(v)); }, entry.second);
     }
     const std::string error = WriteAtomically(file_, document.Dump(), beforeRename);
     unsaved_ = !error.empty();
