@@ -23,6 +23,7 @@ using Strings = std::vector<std::string>;
 
 constexpr int kConsumable = 0;
 constexpr int kNonConsumable = 1;
+constexpr int kSubscription = 2;
 
 const std::vector<Item> kCatalogue{
     {"gold", kConsumable}, {"noads", kNonConsumable, true}, {"skin", kNonConsumable}};
@@ -253,6 +254,40 @@ TEST_F(InAppPurchaseFlowTest, ARestoreGivesEachProductTheStatusTheStoreOwns) {
     EXPECT_FALSE(service().requestRestoreProducts());
     EXPECT_TRUE(service().isRemoveAds());
     EXPECT_TRUE(disableRequested());
+}
+
+TEST_F(InAppPurchaseFlowTest, ARestoreNeverTakesAwayWhatWasBoughtInThisRun) {
+    Start({{"vip", kSubscription}, {"skin", kNonConsumable}, {"noads", kNonConsumable}});
+    InAppPurchaseEntity* vip = Product("vip");
+    InAppPurchaseEntity* skin = Product("skin");
+    InAppPurchaseEntity* noads = Product("noads");
+    Pass();
+    vip->requestPurchaseProduct(true);  // the store's status query never owns a subscription
+    skin->requestPurchaseProduct(true);
+    Pass();
+    ASSERT_TRUE(vip->productStatus().value);
+    store_->SetOwned("noads");
+    service().requestRestoreProducts(true);
+    Pass();
+    EXPECT_TRUE(vip->productStatus().value);
+    EXPECT_TRUE(skin->productStatus().value);
+    EXPECT_TRUE(noads->productStatus().value);  // granted from the store
+}
+
+TEST_F(InAppPurchaseFlowTest, AStoreAnswerAfterTheContextsAreGoneIsDropped) {
+    Start();
+    InAppPurchaseEntity* noads = Product("noads");
+    Pass();
+    store_->ScriptPurchase(StoreOutcome::Succeed(1));
+    noads->requestPurchaseProduct(true);
+    Pass();
+    Logged();
+    // The systems and the store adapter stay; the entities are gone.
+    const auto adapter = service().service().value;
+    Contexts::sharedInstance(nullptr);
+    world_->world().Pass();
+    EXPECT_EQ(store_->pendingCount(), 0);
+    EXPECT_TRUE(Logged().empty());
 }
 
 TEST_F(InAppPurchaseFlowTest, AFailedRestoreIsLoggedAndCleared) {
