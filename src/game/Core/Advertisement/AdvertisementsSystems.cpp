@@ -36,13 +36,12 @@ InitializingCompleteSystem::InitializingCompleteSystem(AdvertisementContext& adv
 void InitializingCompleteSystem::Execute(const std::vector<AdvertisementEntity*>&) {
     AdvertisementEntity* ads[] = {_contexts.bannerAdEntity(), _contexts.interstitialAdEntity(),
                                   _contexts.rewardedAdEntity()};
+    for (AdvertisementEntity* ad : ads)
+        ChangeState(ad, AdvertisementState::NotLoad);
     // An ad disabled before the network was ready stays disabled and is not loaded.
-    bool load[3] = {};
-    for (int i = 0; i < 3; ++i)
-        load[i] = ChangeState(ads[i], AdvertisementState::NotLoad);
-    for (int i = 0; i < 3; ++i) {
-        if (load[i])
-            ads[i]->requestLoadAdvertisement(true);
+    for (AdvertisementEntity* ad : ads) {
+        if (ad->advertisementState().value != AdvertisementState::Disabled)
+            ad->requestLoadAdvertisement(true);
     }
 }
 

@@ -61,6 +61,17 @@ protected:
         product->AddProductId(id);
         return product;
     }
+    // Started, with a purchase of `id` asked in the last pass that the store answers
+    // `delayFrames` frames later.
+    InAppPurchaseEntity* PendingPurchase(const std::string& id, int delayFrames) {
+        Start();
+        InAppPurchaseEntity* product = Product(id);
+        Pass();
+        store_->ScriptPurchase(StoreOutcome::Succeed(delayFrames));
+        product->requestPurchaseProduct(true);
+        Pass();
+        return product;
+    }
     // The Dbg lines logged since the last call, without their colour markup.
     Strings Logged() {
         Strings lines;
@@ -194,12 +205,7 @@ TEST_F(InAppPurchaseFlowTest, BuyingTheRemoveAdsProductDisablesAdsInTheSamePass)
 }
 
 TEST_F(InAppPurchaseFlowTest, AnAnswerThatComesLaterIsHandledInThePassAfterIt) {
-    Start();
-    InAppPurchaseEntity* noads = Product("noads");
-    Pass();
-    store_->ScriptPurchase(StoreOutcome::Succeed(2));
-    noads->requestPurchaseProduct(true);
-    Pass();
+    InAppPurchaseEntity* noads = PendingPurchase("noads", 2);
     EXPECT_TRUE(noads->requestPurchaseProduct());  // waits for the store
     EXPECT_FALSE(noads->productStatus().value);
     Pass();
@@ -212,12 +218,7 @@ TEST_F(InAppPurchaseFlowTest, AnAnswerThatComesLaterIsHandledInThePassAfterIt) {
 }
 
 TEST_F(InAppPurchaseFlowTest, AnAnswerForAProductEntityThatIsGoneChangesNothing) {
-    Start();
-    InAppPurchaseEntity* noads = Product("noads");
-    Pass();
-    store_->ScriptPurchase(StoreOutcome::Succeed(1));
-    noads->requestPurchaseProduct(true);
-    Pass();
+    InAppPurchaseEntity* noads = PendingPurchase("noads", 1);
     noads->Destroy();
     InAppPurchaseEntity* other = Product("skin");  // may take the recycled entity object
     Pass();
@@ -275,12 +276,7 @@ TEST_F(InAppPurchaseFlowTest, ARestoreNeverTakesAwayWhatWasBoughtInThisRun) {
 }
 
 TEST_F(InAppPurchaseFlowTest, AStoreAnswerAfterTheContextsAreGoneIsDropped) {
-    Start();
-    InAppPurchaseEntity* noads = Product("noads");
-    Pass();
-    store_->ScriptPurchase(StoreOutcome::Succeed(1));
-    noads->requestPurchaseProduct(true);
-    Pass();
+    PendingPurchase("noads", 1);
     Logged();
     // The systems and the store adapter stay; the entities are gone.
     const auto adapter = service().service().value;

@@ -98,7 +98,7 @@ void ConsoleGui::SetFontSize(int fontSize) {
     suggestionActiveStyle->fontSize = FontPixels(size + 5.0);
     skin->label.fontSize = FontPixels(size);
     skin->button.fontSize = FontPixels(size);
-    // In float, as the factor is: 20 gives 28, not 27.99...
+    // Multiplied in float: in double 20 x 1.4 lands just below 28 and would cut to 27.
     skin->textField.fontSize = FontPixels(static_cast<float>(fontSize) * 1.4f);
 }
 
