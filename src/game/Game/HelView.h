@@ -31,7 +31,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    void MoveTowardsTarget();
+    // True when the step has arrived as near as floats get (the rise then snaps onto the point).
+    bool MoveTowardsTarget();
 
     // The helicopter entity may outlive the view; it must not keep calling into a freed one.
     GameEntity* _listenedEntity = nullptr;

@@ -34,6 +34,8 @@ void GameCameraView::OnDestroyEntity(ecs::Entity& iEntity) {
     VistelAdvGame::OnDestroyEntity(iEntity);
 }
 
+void GameCameraView::CreateVirtualCameras(GameContext&) {}
+
 void GameCameraView::OnCameraPosition(GameEntity&, const engine::Vector3& value) {
     transform().localPosition(value);
 }

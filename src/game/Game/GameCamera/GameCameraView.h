@@ -25,6 +25,9 @@ public:
     void OnCameraPosition(GameEntity& entity, const engine::Vector3& value) override;
 
 private:
+    // No rig here makes virtual cameras; kept for one that would.
+    void CreateVirtualCameras(GameContext& gameContext);
+
     static inline engine::Ref<engine::Camera> _mainCamera;
     GameConfig* _gameconfig = nullptr;
     // The camera entity may outlive the view; it must not keep calling into a freed one.

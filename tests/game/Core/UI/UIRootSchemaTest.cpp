@@ -81,6 +81,19 @@ TEST(UIRootSchemaTest, BrokenOrEmptySchemasAreReportedAndTheRestStillWorks) {
          &StateEntity::transitionGame,
          // The main menu was never initialised: it stays as the scene has it.
          {"MainMenuScreen", "GameScreen"}},
+        {"a screen listed twice",
+         [](engine::Json& scene) {
+             auto ref = [](int id) { return engine::Json::MakeObject({{"ref", id}}); };
+             FieldsOf(scene, "Core.UI.UIRootSchema")
+                 .Set("uiScreens", engine::Json::MakeArray(
+                                       {ref(31), ref(41), ref(51), ref(41), ref(61), ref(81)}));
+         },
+         {"UIRootSchema on UICanvas: uiScreens[3] repeats uiScreens[1] and is skipped"},
+         {},
+         1 + 5 + 1,
+         "MainMenuScreen",
+         &StateEntity::transitionDefeat,
+         {"DefeatScreen"}},
         {"an empty element slot",
          [](engine::Json& scene) {
              FieldsOf(scene, "Core.UI.UIRootSchema")
