@@ -27,26 +27,9 @@ void HelView::Init(ecs::Entity& iEntity) {
         engine::Debug::LogError("HelView on " + name() + ": _downTarget is not set");
         _downPosition = transform().position();
     }
-    entity.AddHelicopterMoveDownListener(this);
-    _listenedEntity = &entity;
-    _contextLifetime = entity.context().lifetime();
+    Listen<IHelicopterMoveDownListener>(entity, this);
     _gameConfig = &Core::Configs::ConfigsCatalogsManager::GetConfig<GameConfig>();
-    entity.AddHelicopterMoveUpListener(this);
-}
-
-void HelView::OnDestroy() {
-    if (_listenedEntity != nullptr && !_contextLifetime.expired()) {
-        if (_listenedEntity->hasHelicopterMoveDownListener())
-            _listenedEntity->RemoveHelicopterMoveDownListener(this);
-        if (_listenedEntity->hasHelicopterMoveUpListener())
-            _listenedEntity->RemoveHelicopterMoveUpListener(this);
-    }
-    _listenedEntity = nullptr;
-}
-
-void HelView::OnDestroyEntity(ecs::Entity& iEntity) {
-    _listenedEntity = nullptr;
-    VistelAdvGameLevelCleanup::OnDestroyEntity(iEntity);
+    Listen<IHelicopterMoveUpListener>(entity, this);
 }
 
 void HelView::OnHelicopterMoveDown(GameEntity&, const engine::Vector3&) {

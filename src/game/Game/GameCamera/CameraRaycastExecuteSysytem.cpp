@@ -2,6 +2,7 @@
 
 #include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Game/GameplayGate.h"
+#include "Game/GameplayHelpers.h"
 #include "Generated/Contexts.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
@@ -19,8 +20,7 @@ void CameraRaycastExecuteSysytem::Execute() {
         return;
     for (GameEntity* camera : _cameraGroup->GetEntities()) {
         // A camera entity without a live rendering camera has nothing to cast from.
-        const engine::Camera* rendering =
-            camera->hasGameRendererCamera() ? camera->gameRendererCamera().value.get() : nullptr;
+        const engine::Camera* rendering = RenderingCameraOf(*camera);
         if (rendering == nullptr)
             continue;
         ray = rendering->ScreenPointToRay(engine::Input::mousePosition());

@@ -20,8 +20,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
-    void OnDestroyEntity(ecs::Entity& iEntity) override;
     void OnCameraPosition(GameEntity& entity, const engine::Vector3& value) override;
 
 private:
@@ -30,9 +28,6 @@ private:
 
     static inline engine::Ref<engine::Camera> _mainCamera;
     GameConfig* _gameconfig = nullptr;
-    // The camera entity may outlive the view; it must not keep calling into a freed one.
-    GameEntity* _listenedEntity = nullptr;
-    std::weak_ptr<void> _contextLifetime;
 };
 
 }  // namespace GameCamera

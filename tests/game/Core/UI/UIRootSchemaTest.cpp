@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/UI/ListenerRegistrations.h"
+#include "Core/Extension/ListenerRegistrations.h"
 #include "engine/Debug.h"
 #include "game/UI/UITestSupport.h"
 
@@ -204,7 +204,7 @@ TEST(ListenerRegistrationsTest, UndoesEachRegistrationOnceAndOnlyOnTheEntityItWa
         StateEntity& entity = *context->CreateEntity();
         int removed = 0;
         {
-            Core::UI::ListenerRegistrations registrations;
+            Core::Extension::ListenerRegistrations registrations;
             registrations.Add(entity, [&removed] { ++removed; });
             c.between(context, entity);
             registrations.RemoveAll();
