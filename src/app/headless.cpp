@@ -16,12 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "Core/ApplicationStates/TransitionListener.h"
-#include "autoplay/Autoplay.h"
 #include "Core/GameCore.h"
 #include "GameTypes.h"
-#include "shared/GameOptions.h"
-#include "shared/GameStartUp.h"
+#include "autoplay/Autoplay.h"
+#include "autoplay/TransitionListener.h"
 #include "engine/AudioOutput.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -29,6 +27,8 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "shared/GameOptions.h"
+#include "shared/GameStartUp.h"
 
 #ifndef TA_DEFAULT_ASSETS
 #define TA_DEFAULT_ASSETS "assets"
@@ -55,7 +55,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--frames" && i + 1 < argc) {
-            if (!app::ParseInt(argv[++i], options.frames) || options.frames < 0) return false;
+            if (!app::ParseInt(argv[++i], options.frames) || options.frames < 0)
+                return false;
             options.framesGiven = true;
         } else if (app::ParseGameOption(argc, argv, i, options) != app::OptionParse::Taken) {
             return false;
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         // One line per application state transition, with the frame it was heard in.
-        Core::ApplicationStates::TransitionListener transitions(
+        app::TransitionListener transitions(
             Contexts::sharedInstance()->state(), [](const std::string& state) {
                 std::cout << "[frame " << engine::Time::frameCount() + 1 << "] state " << state
                           << '\n'
@@ -102,7 +103,8 @@ int main(int argc, char** argv) {
         std::size_t soundsPrinted = 0;
         auto printSounds = [&soundsPrinted] {
             const auto output = engine::AudioOutput::current();
-            if (!output) return;
+            if (!output)
+                return;
             const auto& played = output->played();
             for (; soundsPrinted < played.size(); ++soundsPrinted) {
                 const auto& sound = played[soundsPrinted];
@@ -123,7 +125,8 @@ int main(int argc, char** argv) {
         for (int frame = 1; frame <= options.frames && !engine.quitRequested(); ++frame) {
             if (autoplay) {
                 // Two passes after the last result: the level index moves, then is saved.
-                if (autoplay->finished() && ++settleFrames > 2) break;
+                if (autoplay->finished() && ++settleFrames > 2)
+                    break;
                 autoplay->BeforeFrame();
             }
             for (const auto& tap : options.taps) {
@@ -131,7 +134,8 @@ int main(int argc, char** argv) {
                     engine.input().TouchDown(tapFinger, {tap.x, tap.y});
                     std::cout << "[frame " << frame << "] tap " << tap.x << ',' << tap.y << '\n';
                 }
-                if (tap.frame + 1 == frame) engine.input().TouchUp(tapFinger);
+                if (tap.frame + 1 == frame)
+                    engine.input().TouchUp(tapFinger);
             }
             engine.RunFrame();
             printSounds();
@@ -139,12 +143,12 @@ int main(int argc, char** argv) {
         if (autoplay) {
             int wins = 0;
             int defeats = 0;
-            for (const auto& result : autoplay->results()) (result.won ? wins : defeats)++;
-            const bool reached = *options.autoplay == app::AutoplayGoal::Win
-                                     ? wins >= options.levels
-                                     : defeats > 0;
-            std::cout << "autoplay " << app::ToString(*options.autoplay) << ": " << wins
-                      << " won, " << defeats << " lost, level index "
+            for (const auto& result : autoplay->results())
+                (result.won ? wins : defeats)++;
+            const bool reached =
+                *options.autoplay == app::AutoplayGoal::Win ? wins >= options.levels : defeats > 0;
+            std::cout << "autoplay " << app::ToString(*options.autoplay) << ": " << wins << " won, "
+                      << defeats << " lost, level index "
                       << Contexts::sharedInstance()
                              ->game()
                              .userDataEntity()
@@ -152,8 +156,8 @@ int main(int argc, char** argv) {
                              .value
                       << '\n';
             if (!reached) {
-                std::cerr << "headless: autoplay did not reach its goal within "
-                          << options.frames << " frames\n";
+                std::cerr << "headless: autoplay did not reach its goal within " << options.frames
+                          << " frames\n";
                 return 3;
             }
         }

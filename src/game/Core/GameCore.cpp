@@ -20,43 +20,16 @@
 
 namespace Core {
 
-const char* const GameCoreSystems::kPlaces[24] = {
-    "InAppPurchaseSystems",
-    "AdvertisementsSystems",
-    "AnalyticSystems",
-    "EditorInputSystem",
-    "DataStorageGroupSystems",
-    "InputGroupSystems",
-    "AudioSystems",
-    "UserDataSystems",
-    "ApplicationStateTransitionSystems",
-    "GameLevelsSystems",
-    "GameSystems",
-    "AdvertisementEventSystems",
-    "AdvertisementCleanupSystems",
-    "AnalyticEventSystems",
-    "AnalyticCleanupSystems",
-    "InAppPurchaseEventSystems",
-    "GameEventSystems",
-    "GameCleanupSystems",
-    "InputCleanupSystems",
-    "InputEventSystems",
-    "StateEventSystems",
-    "StateCleanupSystems",
-    "UiEventSystems",
-    "UiCleanupSystems",
-};
-
 GameCoreSystems::GameCoreSystems(Contexts& contexts) {
     auto& gameConfig = Configs::ConfigsCatalogsManager::GetConfig<GameConfig>();
     auto& debugLogConfig = Configs::ConfigsCatalogsManager::GetConfig<DebugLogConfig>();
 
     Add(std::make_unique<InAppPurchases::InAppPurchaseSystems>(contexts.advertisement(),
-                                                                contexts.inAppPurchase()));
+                                                               contexts.inAppPurchase()));
     Add(std::make_unique<Advertisement::AdvertisementsSystems>(contexts.advertisement(),
-                                                                contexts.game()));
+                                                               contexts.game()));
     Add(std::make_unique<Analytics::AnalyticSystems>(contexts.analytic(), contexts.game(),
-                                                      contexts.state()));
+                                                     contexts.state()));
     Add(std::make_unique<DeveloperMode::EditorInputSystem>(contexts));
     Add(std::make_unique<DataStorage::DataStorageGroupSystems>(contexts.game(), debugLogConfig));
     Add(std::make_unique<Input::InputGroupSystems>(contexts));
@@ -106,21 +79,28 @@ void GameCore::Awake() {
 }
 
 void GameCore::Start() {
-    if (_gameCoreSystems) _gameCoreSystems->Initialize();
+    if (_gameCoreSystems)
+        _gameCoreSystems->Initialize();
 }
 
 void GameCore::Update() {
-    if (!_gameCoreSystems) return;
+    if (!_gameCoreSystems)
+        return;
     _gameCoreSystems->Execute();
     _gameCoreSystems->Cleanup();
 }
 
 void GameCore::OnDestroy() {
-    if (_gameCoreSystems) _gameCoreSystems->TearDown();
+    if (_gameCoreSystems)
+        _gameCoreSystems->TearDown();
 }
 
-void GameCore::OnApplicationFocus(bool hasFocus) { AppFocus().Raise(hasFocus); }
+void GameCore::OnApplicationFocus(bool hasFocus) {
+    AppFocus().Raise(hasFocus);
+}
 
-void GameCore::OnApplicationPause(bool pauseStatus) { AppPause().Raise(pauseStatus); }
+void GameCore::OnApplicationPause(bool pauseStatus) {
+    AppPause().Raise(pauseStatus);
+}
 
 }  // namespace Core

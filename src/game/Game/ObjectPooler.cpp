@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ContentError.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -12,10 +13,14 @@ namespace {
 
 const char* TypeName(ObjectPooler::ObjectInfo::ObjectType type) {
     switch (type) {
-        case ObjectPooler::ObjectInfo::ObjectType::Sphere: return "Sphere";
-        case ObjectPooler::ObjectInfo::ObjectType::Virus: return "Virus";
-        case ObjectPooler::ObjectInfo::ObjectType::WinCup: return "WinCup";
-        case ObjectPooler::ObjectInfo::ObjectType::None: return "None";
+        case ObjectPooler::ObjectInfo::ObjectType::Sphere:
+            return "Sphere";
+        case ObjectPooler::ObjectInfo::ObjectType::Virus:
+            return "Virus";
+        case ObjectPooler::ObjectInfo::ObjectType::WinCup:
+            return "WinCup";
+        case ObjectPooler::ObjectInfo::ObjectType::None:
+            return "None";
     }
     return "None";
 }
@@ -25,14 +30,16 @@ const char* TypeName(ObjectPooler::ObjectInfo::ObjectType type) {
 void ObjectPooler::Pool::Refresh() {
     _objects.clear();
     engine::Transform* container = Container();
-    if (container == nullptr) return;
+    if (container == nullptr)
+        return;
     for (int i = 0; i < container->childCount(); ++i) {
         _objects.push_back(engine::RefTo(container->GetChild(i)->gameObject()));
     }
 }
 
 void ObjectPooler::Awake() {
-    if (_instance.get() == nullptr) _instance = engine::RefTo(*this);
+    if (_instance.get() == nullptr)
+        _instance = engine::RefTo(*this);
     InitPool();
 }
 
@@ -57,10 +64,12 @@ void ObjectPooler::InitPool() {
 engine::GameObject* ObjectPooler::InstantiateObject(ObjectInfo::ObjectType type,
                                                     engine::Transform& parent, int countInstance) {
     for (const ObjectInfo& info : objectsInfo) {
-        if (info.Type != type) continue;
+        if (info.Type != type)
+            continue;
         if (!info.Prefab) {
-            engine::Debug::LogError(std::string("ObjectPooler: the ") + TypeName(type) +
-                                    " entry has no template");
+            LogContentError("ObjectPooler", name(),
+                            std::string("the ") + TypeName(type) + " entry has no template",
+                            "no object is made");
             return nullptr;
         }
         engine::GameObject& made = gameObject().scene().Instantiate(*info.Prefab, &parent);
@@ -68,14 +77,16 @@ engine::GameObject* ObjectPooler::InstantiateObject(ObjectInfo::ObjectType type,
         made.SetActive(false);
         return &made;
     }
-    engine::Debug::LogError(std::string("ObjectPooler: no entry for ") + TypeName(type));
+    LogContentError("ObjectPooler", name(), std::string("no entry for ") + TypeName(type),
+                    "no object is made");
     return nullptr;
 }
 
 engine::GameObject* ObjectPooler::GetObject(ObjectInfo::ObjectType type) {
     auto it = pools.find(type);
     if (it == pools.end() || it->second.Container() == nullptr) {
-        engine::Debug::LogError(std::string("ObjectPooler: no pool for ") + TypeName(type));
+        LogContentError("ObjectPooler", name(), std::string("no pool for ") + TypeName(type),
+                        "no object is handed out");
         return nullptr;
     }
     Pool& pool = it->second;
@@ -87,7 +98,8 @@ engine::GameObject* ObjectPooler::GetObject(ObjectInfo::ObjectType type) {
     }
     if (object == nullptr) {
         object = InstantiateObject(type, *pool.Container(), pool.Container()->childCount());
-        if (object == nullptr) return nullptr;
+        if (object == nullptr)
+            return nullptr;
     }
     object->SetActive(true);
     _lastType = type;
@@ -97,16 +109,19 @@ engine::GameObject* ObjectPooler::GetObject(ObjectInfo::ObjectType type) {
 void ObjectPooler::DestroyObject(engine::GameObject& obj) {
     const IPooledObject* pooled = nullptr;
     for (engine::Component* component : obj.components()) {
-        if ((pooled = dynamic_cast<const IPooledObject*>(component)) != nullptr) break;
+        if ((pooled = dynamic_cast<const IPooledObject*>(component)) != nullptr)
+            break;
     }
     if (pooled == nullptr) {
-        engine::Debug::LogError("ObjectPooler: " + obj.name() + " is not a pooled object");
+        LogContentError("ObjectPooler", name(), obj.name() + " is not a pooled object",
+                        "it is left as it is");
         return;
     }
     auto it = pools.find(pooled->Type());
     if (it == pools.end()) {
-        engine::Debug::LogError(std::string("ObjectPooler: no pool for ") +
-                                TypeName(pooled->Type()));
+        LogContentError("ObjectPooler", name(),
+                        std::string("no pool for ") + TypeName(pooled->Type()),
+                        "the object is left as it is");
         return;
     }
     it->second.Objects().push_back(engine::RefTo(obj));
@@ -115,5 +130,6 @@ void ObjectPooler::DestroyObject(engine::GameObject& obj) {
 }
 
 void ObjectPooler::RefreshAllPoolQueue() {
-    for (auto& [type, pool] : pools) pool.Refresh();
+    for (auto& [type, pool] : pools)
+        pool.Refresh();
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ContentError.h"
 #include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Core/Configs/GameConfigs.h"
 #include "Core/GameLevels/LevelSchema.h"
@@ -20,7 +21,8 @@ namespace {
 
 void DestroyAll(ecs::Group<GameEntity>& group) {
     for (GameEntity* e : group.GetEntities()) {
-        if (e->isEnabled()) e->Destroy();
+        if (e->isEnabled())
+            e->Destroy();
     }
 }
 
@@ -32,9 +34,11 @@ InitializeGameLevelsSystem::InitializeGameLevelsSystem(GameContext& gameContext)
 }
 
 void InitializeGameLevelsSystem::Initialize() {
-    const auto& levels = Configs::ConfigsCatalogsManager::GetConfig<GameLevelsConfig>().GameLevels();
+    const auto& levels =
+        Configs::ConfigsCatalogsManager::GetConfig<GameLevelsConfig>().GameLevels();
     _gameContext.currentGameLevelEntity()->AddGameLevelsLoadRule(
-        std::make_shared<Services::GameLevelsLoadRule::RandomLoopedChainGameLevelsLoadRule>(levels));
+        std::make_shared<Services::GameLevelsLoadRule::RandomLoopedChainGameLevelsLoadRule>(
+            levels));
 }
 
 CompleteLoadGameLevelSystem::CompleteLoadGameLevelSystem(GameContext& gameContext,
@@ -46,11 +50,13 @@ CompleteLoadGameLevelSystem::CompleteLoadGameLevelSystem(GameContext& gameContex
 
 void CompleteLoadGameLevelSystem::Execute() {
     const auto completed = _cleanUpGameLevelCompletedEventGroup.GetEntities();
-    if (completed.empty()) return;
+    if (completed.empty())
+        return;
     // One level stands at a time: any number of completions build it once.
     Load();
     for (LevelEntity* e : completed) {
-        if (e->isEnabled()) e->Destroy();
+        if (e->isEnabled())
+            e->Destroy();
     }
 }
 
@@ -65,19 +71,23 @@ void CompleteLoadGameLevelSystem::Load() {
         instance = &engine::Engine::current().scene().Instantiate(level);
         auto* schema = instance->GetComponent<LevelSchema>();
         if (schema == nullptr) {
-            throw std::runtime_error("The level template " + level.path() +
-                                     " has no LevelSchema on its root");
+            throw std::runtime_error(ContentError("Level template", level.path(),
+                                                  "no LevelSchema on its root",
+                                                  "the level is not loaded"));
         }
         // The instance bears the template's own name.
-        if (!level.roots().empty()) schema->GameObjectName(level.roots().front().name);
+        if (!level.roots().empty())
+            schema->GameObjectName(level.roots().front().name);
         schema->Init(*entity);
     } catch (const std::exception& e) {
         // A failed load ends here: whatever was built for it goes, the error is
         // written once, and no level stands until the next request.
         engine::Debug::LogError(e.what());
         DestroyAll(_levelCleanupGroup);
-        if (instance != nullptr && !instance->isDestroyed()) engine::Object::Destroy(*instance);
-        if (entity != nullptr && entity->isEnabled()) entity->Destroy();
+        if (instance != nullptr && !instance->isDestroyed())
+            engine::Object::Destroy(*instance);
+        if (entity != nullptr && entity->isEnabled())
+            entity->Destroy();
     }
 }
 
