@@ -25,11 +25,11 @@ GameCoreSystems::GameCoreSystems(Contexts& contexts) {
     auto& debugLogConfig = Configs::ConfigsCatalogsManager::GetConfig<DebugLogConfig>();
 
     Add(std::make_unique<InAppPurchases::InAppPurchaseSystems>(contexts.advertisement(),
-                                                               contexts.inAppPurchase()));
+                                                                contexts.inAppPurchase()));
     Add(std::make_unique<Advertisement::AdvertisementsSystems>(contexts.advertisement(),
-                                                               contexts.game()));
+                                                                contexts.game()));
     Add(std::make_unique<Analytics::AnalyticSystems>(contexts.analytic(), contexts.game(),
-                                                     contexts.state()));
+                                                      contexts.state()));
     Add(std::make_unique<DeveloperMode::EditorInputSystem>(contexts));
     Add(std::make_unique<DataStorage::DataStorageGroupSystems>(contexts.game(), debugLogConfig));
     Add(std::make_unique<Input::InputGroupSystems>(contexts));
@@ -71,16 +71,29 @@ void GameCore::Awake() {
         _contexts = Contexts::sharedInstance();
         _gameCoreSystems = std::make_unique<GameCoreSystems>(*_contexts);
     } catch (const std::exception& e) {
-        // No pass may run on a root group that was not completely built.
-        _gameCoreSystems.reset();
-        _startupError = e.what();
-        engine::Debug::LogError(_startupError);
+        FailStartUp(e.what());
+    } catch (...) {
+        FailStartUp("unknown exception");
     }
 }
 
 void GameCore::Start() {
-    if (_gameCoreSystems)
+    if (!_gameCoreSystems) return;
+    // A step that stops part-way leaves the world half set up: that is a failed start-up too.
+    try {
         _gameCoreSystems->Initialize();
+    } catch (const std::exception& e) {
+        FailStartUp(e.what());
+    } catch (...) {
+        FailStartUp("unknown exception");
+    }
+}
+
+void GameCore::FailStartUp(const std::string& error) {
+    // No pass may run on a root group that was not completely built and initialised.
+    _gameCoreSystems.reset();
+    _startupError = error;
+    engine::Debug::LogError(_startupError);
 }
 
 void GameCore::Update() {
@@ -91,16 +104,11 @@ void GameCore::Update() {
 }
 
 void GameCore::OnDestroy() {
-    if (_gameCoreSystems)
-        _gameCoreSystems->TearDown();
+    if (_gameCoreSystems) _gameCoreSystems->TearDown();
 }
 
-void GameCore::OnApplicationFocus(bool hasFocus) {
-    AppFocus().Raise(hasFocus);
-}
+void GameCore::OnApplicationFocus(bool hasFocus) { AppFocus().Raise(hasFocus); }
 
-void GameCore::OnApplicationPause(bool pauseStatus) {
-    AppPause().Raise(pauseStatus);
-}
+void GameCore::OnApplicationPause(bool pauseStatus) { AppPause().Raise(pauseStatus); }
 
 }  // namespace Core
