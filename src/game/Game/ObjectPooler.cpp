@@ -13,14 +13,10 @@ namespace {
 
 const char* TypeName(ObjectPooler::ObjectInfo::ObjectType type) {
     switch (type) {
-        case ObjectPooler::ObjectInfo::ObjectType::Sphere:
-            return "Sphere";
-        case ObjectPooler::ObjectInfo::ObjectType::Virus:
-            return "Virus";
-        case ObjectPooler::ObjectInfo::ObjectType::WinCup:
-            return "WinCup";
-        case ObjectPooler::ObjectInfo::ObjectType::None:
-            return "None";
+        case ObjectPooler::ObjectInfo::ObjectType::Sphere: return "Sphere";
+        case ObjectPooler::ObjectInfo::ObjectType::Virus: return "Virus";
+        case ObjectPooler::ObjectInfo::ObjectType::WinCup: return "WinCup";
+        case ObjectPooler::ObjectInfo::ObjectType::None: return "None";
     }
     return "None";
 }
@@ -30,16 +26,14 @@ const char* TypeName(ObjectPooler::ObjectInfo::ObjectType type) {
 void ObjectPooler::Pool::Refresh() {
     _objects.clear();
     engine::Transform* container = Container();
-    if (container == nullptr)
-        return;
+    if (container == nullptr) return;
     for (int i = 0; i < container->childCount(); ++i) {
         _objects.push_back(engine::RefTo(container->GetChild(i)->gameObject()));
     }
 }
 
 void ObjectPooler::Awake() {
-    if (_instance.get() == nullptr)
-        _instance = engine::RefTo(*this);
+    if (_instance.get() == nullptr) _instance = engine::RefTo(*this);
     InitPool();
 }
 
@@ -64,8 +58,7 @@ void ObjectPooler::InitPool() {
 engine::GameObject* ObjectPooler::InstantiateObject(ObjectInfo::ObjectType type,
                                                     engine::Transform& parent, int countInstance) {
     for (const ObjectInfo& info : objectsInfo) {
-        if (info.Type != type)
-            continue;
+        if (info.Type != type) continue;
         if (!info.Prefab) {
             LogContentError("ObjectPooler", name(),
                             std::string("the ") + TypeName(type) + " entry has no template",
@@ -98,8 +91,7 @@ engine::GameObject* ObjectPooler::GetObject(ObjectInfo::ObjectType type) {
     }
     if (object == nullptr) {
         object = InstantiateObject(type, *pool.Container(), pool.Container()->childCount());
-        if (object == nullptr)
-            return nullptr;
+        if (object == nullptr) return nullptr;
     }
     object->SetActive(true);
     _lastType = type;
@@ -109,8 +101,7 @@ engine::GameObject* ObjectPooler::GetObject(ObjectInfo::ObjectType type) {
 void ObjectPooler::DestroyObject(engine::GameObject& obj) {
     const IPooledObject* pooled = nullptr;
     for (engine::Component* component : obj.components()) {
-        if ((pooled = dynamic_cast<const IPooledObject*>(component)) != nullptr)
-            break;
+        if ((pooled = dynamic_cast<const IPooledObject*>(component)) != nullptr) break;
     }
     if (pooled == nullptr) {
         LogContentError("ObjectPooler", name(), obj.name() + " is not a pooled object",
@@ -130,6 +121,5 @@ void ObjectPooler::DestroyObject(engine::GameObject& obj) {
 }
 
 void ObjectPooler::RefreshAllPoolQueue() {
-    for (auto& [type, pool] : pools)
-        pool.Refresh();
+    for (auto& [type, pool] : pools) pool.Refresh();
 }

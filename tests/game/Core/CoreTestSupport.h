@@ -114,8 +114,7 @@ class Transitions {
 public:
     explicit Transitions(StateContext& state)
         : listener_(state, [this](const std::string& name) {
-              if (onHeard)
-                  onHeard(name);
+              if (onHeard) onHeard(name);
               heard_.push_back(name);
           }) {}
 

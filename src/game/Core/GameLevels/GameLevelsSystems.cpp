@@ -21,8 +21,7 @@ namespace {
 
 void DestroyAll(ecs::Group<GameEntity>& group) {
     for (GameEntity* e : group.GetEntities()) {
-        if (e->isEnabled())
-            e->Destroy();
+        if (e->isEnabled()) e->Destroy();
     }
 }
 
@@ -34,11 +33,9 @@ InitializeGameLevelsSystem::InitializeGameLevelsSystem(GameContext& gameContext)
 }
 
 void InitializeGameLevelsSystem::Initialize() {
-    const auto& levels =
-        Configs::ConfigsCatalogsManager::GetConfig<GameLevelsConfig>().GameLevels();
+    const auto& levels = Configs::ConfigsCatalogsManager::GetConfig<GameLevelsConfig>().GameLevels();
     _gameContext.currentGameLevelEntity()->AddGameLevelsLoadRule(
-        std::make_shared<Services::GameLevelsLoadRule::RandomLoopedChainGameLevelsLoadRule>(
-            levels));
+        std::make_shared<Services::GameLevelsLoadRule::RandomLoopedChainGameLevelsLoadRule>(levels));
 }
 
 CompleteLoadGameLevelSystem::CompleteLoadGameLevelSystem(GameContext& gameContext,
@@ -50,13 +47,11 @@ CompleteLoadGameLevelSystem::CompleteLoadGameLevelSystem(GameContext& gameContex
 
 void CompleteLoadGameLevelSystem::Execute() {
     const auto completed = _cleanUpGameLevelCompletedEventGroup.GetEntities();
-    if (completed.empty())
-        return;
+    if (completed.empty()) return;
     // One level stands at a time: any number of completions build it once.
     Load();
     for (LevelEntity* e : completed) {
-        if (e->isEnabled())
-            e->Destroy();
+        if (e->isEnabled()) e->Destroy();
     }
 }
 
@@ -76,18 +71,15 @@ void CompleteLoadGameLevelSystem::Load() {
                                                   "the level is not loaded"));
         }
         // The instance bears the template's own name.
-        if (!level.roots().empty())
-            schema->GameObjectName(level.roots().front().name);
+        if (!level.roots().empty()) schema->GameObjectName(level.roots().front().name);
         schema->Init(*entity);
     } catch (const std::exception& e) {
         // A failed load ends here: whatever was built for it goes, the error is
         // written once, and no level stands until the next request.
         engine::Debug::LogError(e.what());
         DestroyAll(_levelCleanupGroup);
-        if (instance != nullptr && !instance->isDestroyed())
-            engine::Object::Destroy(*instance);
-        if (entity != nullptr && entity->isEnabled())
-            entity->Destroy();
+        if (instance != nullptr && !instance->isDestroyed()) engine::Object::Destroy(*instance);
+        if (entity != nullptr && entity->isEnabled()) entity->Destroy();
     }
 }
 

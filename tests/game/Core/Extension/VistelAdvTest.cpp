@@ -8,8 +8,8 @@
 #include "Core/Extension/EntityLink.h"
 #include "Core/Extension/VistelAdv.h"
 #include "engine/EngineError.h"
-#include "engine/Object.h"
 #include "engine/RectTransform.h"
+#include "engine/Object.h"
 #include "game/Core/CoreTestSupport.h"
 
 namespace {
@@ -21,6 +21,7 @@ using coretest::World;
 class GameView : public VistelAdvGame {};
 class LevelView : public Core::Extension::VistelAdvGameLevelCleanup {};
 class PoolView : public Core::Extension::VistelAdvGameLevelPoolObject {};
+
 class ListeningView : public VistelAdvGame, public IRotationListener {
 public:
     void OnRotation(GameEntity&, const engine::Quaternion&) override {}
