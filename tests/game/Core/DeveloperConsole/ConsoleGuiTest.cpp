@@ -275,11 +275,12 @@ TEST_F(ConsoleGuiTest, AWindowThatFailsToBuildOrIsGoneLeavesNoLineHandler) {
 
     // The window's own name is taken by another kind: its registration throws after the
     // window has subscribed.
+    ConsoleBackend clashing(false, {});
     int owner = 0;
-    backend.RegisterVariable<float>([](float) {}, &owner, "console.size", "");
-    EXPECT_THROW(ConsoleGui(backend, options), std::invalid_argument);
-    EXPECT_EQ(backend.OnWriteLine.size(), handlers);
-    EXPECT_NO_THROW(backend.WriteLine("after"));
+    clashing.RegisterVariable<float>([](float) {}, &owner, "console.size", "");
+    EXPECT_THROW(ConsoleGui(clashing, options), std::invalid_argument);
+    EXPECT_EQ(clashing.OnWriteLine.size(), handlers);
+    EXPECT_NO_THROW(clashing.WriteLine("after"));
 }
 
 TEST_F(ConsoleGuiTest, ReturnRunsTheLineShownUnlessAListedSuggestionIsHighlighted) {
