@@ -20,9 +20,9 @@ void ButtonGunView::Start() {
             gun->Init(*entity);
             _gunEntity = entity;
             _contextLifetime = entity->context().lifetime();
-            const auto gone =
-                entity->OnDestroyEntity().Connect([this](ecs::Entity&) { _gunEntity = nullptr; });
-            _gunWatch.Add(*entity, [entity, gone] { entity->OnDestroyEntity().Disconnect(gone); });
+            // Heard only while this button stands.
+            entity->OnDestroyEntity().Connect(
+                _answers.Bind([this](ecs::Entity&) { _gunEntity = nullptr; }));
         } catch (const std::exception& error) {
             // A gun already bound to another button keeps its own entity.
             entity->Destroy();
