@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "Core/ApplicationStates/TransitionListener.h"
 #include "autoplay/Autoplay.h"
+#include "autoplay/TransitionListener.h"
 #include "Core/GameCore.h"
 #include "GameTypes.h"
 #include "shared/GameOptions.h"
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         // One line per application state transition, with the frame it was heard in.
-        Core::ApplicationStates::TransitionListener transitions(
+        app::TransitionListener transitions(
             Contexts::sharedInstance()->state(), [](const std::string& state) {
                 std::cout << "[frame " << engine::Time::frameCount() + 1 << "] state " << state
                           << '\n'
