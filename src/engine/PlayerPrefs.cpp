@@ -120,7 +120,7 @@ void PrefsStore::EnsureLoaded() {
 void PrefsStore::Write() {
     Json document = Json::MakeObject();
     for (const auto& [key, value] : values_) {
-        std::visit([&document, &key](const auto& v) { document.Set(key, Json(v)); }, value);
+        std::visit([&document, &key = key](const auto& v) { document.Set(key, Json(v)); }, value);
     }
     const std::string error = WriteAtomically(file_, document.Dump(), beforeRename);
     unsaved_ = !error.empty();
