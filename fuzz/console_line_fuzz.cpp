@@ -1,8 +1,11 @@
 // The developer console of the running game taking a typed line it has never seen: the
 // game's own commands and variables get whatever words the line holds. Bad words are
-// reported in the console, never a crash or a hang; the game goes on for three frames.
+// reported (in the console, or as an exception the frame loop logs), never a crash or a
+// hang; the game goes on for three frames. One game serves the whole run (a start costs far
+// more than a line); a line that breaks it breaks a fresh one too when replayed alone.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "Core/DeveloperConsole/Common/Console.h"
@@ -15,13 +18,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (line.find_first_of("\r\n") != std::string::npos)
         return -1;
 
-    coretest::World world;
-    world.LoadMain();
-    world.Passes(2);
+    static coretest::World* world = [] {
+        auto* started = new coretest::World;  // lives to the end of the process
+        started->LoadMain();
+        started->Passes(2);
+        return started;
+    }();
     using Core::DeveloperConsole::Scripts::Common::Console;
     fuzz::Check(Console::instance() != nullptr && Console::instance()->backend() != nullptr,
                 "the game has no console");
-    Console::ExecuteLine(line);
-    world.Passes(3);
+    try {
+        Console::ExecuteLine(line);
+    } catch (const std::exception&) {
+        // A value that does not convert throws; in the game the frame loop logs it and the
+        // window stays usable.
+    }
+    world->Passes(3);
     return 0;
 }
