@@ -12,7 +12,7 @@ set -eu
 
 # The build, the programs and the tests (the desktop program's window, sound and fonts too).
 build_packages="g++ cmake make python3 libgtest-dev libgmock-dev libbenchmark-dev
-nlohmann-json3-dev libsdl2-dev libgl-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core"
+nlohmann-json3-dev libsdl2-dev libgl-dev libfreetype-dev libfontconfig-dev pkgconf fonts-dejavu-core"
 # CI and the checks: the clang tree with sanitizers and fuzz targets, the compiler cache, the
 # screenshot test's display.
 ci_packages="clang-14 libclang-rt-14-dev ccache xvfb xauth"

@@ -30,8 +30,9 @@ public:
     static OnAppFocus& AppFocus();
     static OnAppPause& AppPause();
 
-    // Empty until start-up has built the root group; a failed start-up keeps
-    // its message here and no pass ever runs.
+    // Empty until start-up has built the root group; a failed start-up (building the root
+    // group, or its initialize step when the scene starts) keeps its message here and no
+    // pass ever runs.
     GameCoreSystems* systems() const { return _gameCoreSystems.get(); }
     const std::string& startupError() const { return _startupError; }
 
@@ -44,6 +45,8 @@ protected:
     void OnApplicationPause(bool pauseStatus) override;
 
 private:
+    void FailStartUp(const std::string& error);
+
     std::shared_ptr<Contexts> _contexts;
     std::unique_ptr<GameCoreSystems> _gameCoreSystems;
     std::string _startupError;

@@ -4,16 +4,11 @@
 
 #include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Game/ButtonPress.h"
-#include "Game/LinkedGameEntity.h"
 #include "Generated/Contexts.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 
 using Core::Configs::ConfigsCatalogsManager;
-
-ButtonGunView::~ButtonGunView() {
-    ForgetGunEntity();
-}
 
 void ButtonGunView::Start() {
     if (_gameConfig == nullptr)
@@ -24,10 +19,9 @@ void ButtonGunView::Start() {
             gun->Init(*entity);
             _gunEntity = entity;
             _contextLifetime = entity->context().lifetime();
-            _gunDestroyed = entity->OnDestroyEntity().Connect([this](ecs::Entity&) {
-                _gunEntity = nullptr;
-                _gunDestroyed = 0;
-            });
+            const auto gone =
+                entity->OnDestroyEntity().Connect([this](ecs::Entity&) { _gunEntity = nullptr; });
+            _gunWatch.Add(*entity, [entity, gone] { entity->OnDestroyEntity().Disconnect(gone); });
         } catch (const std::exception& error) {
             // A gun already bound to another button keeps its own entity.
             entity->Destroy();
@@ -50,14 +44,8 @@ void ButtonGunView::Start() {
 }
 
 void ButtonGunView::OnTriggerStay(engine::Collider& other) {
-    if (_gameConfig == nullptr || !_gameConfig->_buttonIsTrigger)
-        return;
-    if (!other.CompareTag("Player") || activateTrap)
-        return;
-    GameEntity* entity = LinkedGameEntity(other);
-    if (entity == nullptr || !entity->isPlayer())
-        return;
-    StartCoroutine(ActivateTrap());
+    if (PlayerStartsButton(_gameConfig, activateTrap, other))
+        StartCoroutine(ActivateTrap());
 }
 
 engine::Routine ButtonGunView::ActivateTrap() {
@@ -93,18 +81,10 @@ engine::Routine ButtonGunView::ButtonMove() {
 }
 
 void ButtonGunView::ShowMaterial(const std::shared_ptr<engine::Material>& material) {
-    if (engine::Renderer* renderer = _mRButtons.get())
-        renderer->sharedMaterial(material);
+    ShowButtonMaterial(_mRButtons, material);
 }
 
 void ButtonGunView::SwitchGun(bool on) {
     if (_gunEntity != nullptr && !_contextLifetime.expired())
         _gunEntity->ReplaceTurretActivate(on);
-}
-
-void ButtonGunView::ForgetGunEntity() {
-    if (_gunEntity != nullptr && !_contextLifetime.expired())
-        _gunEntity->OnDestroyEntity().Disconnect(_gunDestroyed);
-    _gunEntity = nullptr;
-    _gunDestroyed = 0;
 }

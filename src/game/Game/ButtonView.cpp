@@ -2,7 +2,6 @@
 
 #include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Game/ButtonPress.h"
-#include "Game/LinkedGameEntity.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -25,14 +24,8 @@ void ButtonView::Start() {
 }
 
 void ButtonView::OnTriggerStay(engine::Collider& other) {
-    if (_gameConfig == nullptr || !_gameConfig->_buttonIsTrigger)
-        return;
-    if (!other.CompareTag("Player") || activateTrap)
-        return;
-    GameEntity* entity = LinkedGameEntity(other);
-    if (entity == nullptr || !entity->isPlayer())
-        return;
-    StartCoroutine(ActivateTrap());
+    if (PlayerStartsButton(_gameConfig, activateTrap, other))
+        StartCoroutine(ActivateTrap());
 }
 
 engine::Routine ButtonView::ActivateTrap() {
@@ -111,6 +104,5 @@ void ButtonView::ActivateAllAnimators(const std::string& _nameAnimation) {
 }
 
 void ButtonView::ShowMaterial(const std::shared_ptr<engine::Material>& material) {
-    if (engine::Renderer* renderer = _mRButtons.get())
-        renderer->sharedMaterial(material);
+    ShowButtonMaterial(_mRButtons, material);
 }

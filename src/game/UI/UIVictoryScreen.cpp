@@ -9,11 +9,7 @@ namespace UI {
 void UIVictoryScreen::Init(ecs::Entity& iEntity) {
     UIScreen::Init(iEntity);
     StateEntity* state = Contexts::sharedInstance()->state().CreateEntity();
-    state->AddAnyVictoryListener(this);
-    listeners().Add(*state, [this, state] {
-        if (state->hasAnyVictoryListener())
-            state->RemoveAnyVictoryListener(this);
-    });
+    Listen<IAnyVictoryListener>(*state, this);
 
     // Without its reward view the screen still opens; only its labels stay as they are.
     UIPlayerMoneyRewardView* view = _uiPlayerMoneyrewardView.get();
@@ -28,11 +24,7 @@ void UIVictoryScreen::Init(ecs::Entity& iEntity) {
                                 ": there is no user-data entity to listen on");
         return;
     }
-    user->AddUserDataCurrentGameLevelListener(view);
-    view->listeners().Add(*user, [view, user] {
-        if (user->hasUserDataCurrentGameLevelListener())
-            user->RemoveUserDataCurrentGameLevelListener(view);
-    });
+    view->Listen<IUserDataCurrentGameLevelListener>(*user, view);
 }
 
 void UIVictoryScreen::OnAnyVictory(StateEntity&) {

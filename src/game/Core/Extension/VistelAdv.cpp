@@ -34,7 +34,8 @@ VistelAdv::~VistelAdv() {
 
 void VistelAdv::Init(ecs::Entity& iEntity) {
     EntityLink* link = gameObject().GetComponent<EntityLink>();
-    if (link == nullptr) link = &gameObject().AddComponent<EntityLink>();
+    if (link == nullptr)
+        link = &gameObject().AddComponent<EntityLink>();
     link->Link(iEntity);
     _boundEntity = &iEntity;
     _contextLifetime = iEntity.context().lifetime();
@@ -42,11 +43,17 @@ void VistelAdv::Init(ecs::Entity& iEntity) {
         iEntity.OnDestroyEntity().Connect([this](ecs::Entity& e) { OnDestroyEntity(e); });
 }
 
+void VistelAdv::OnDestroy() {
+    _listeners.RemoveAll();
+}
+
 void VistelAdv::OnDestroyEntity(ecs::Entity& iEntity) {
+    _listeners.Forget(iEntity);
     iEntity.OnDestroyEntity().Disconnect(_destroyHandler);
     _destroyHandler = 0;
     _boundEntity = nullptr;
-    if (EntityLink* link = gameObject().GetComponent<EntityLink>()) link->Unlink();
+    if (EntityLink* link = gameObject().GetComponent<EntityLink>())
+        link->Unlink();
     engine::Object::Destroy(gameObject());
 }
 

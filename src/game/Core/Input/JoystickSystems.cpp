@@ -125,10 +125,10 @@ void JoystickInitializeSystem::Initialize() {
     entity->AddJoystickDirection(engine::Vector2::zero());
     entity->AddJoystickCamera(engine::RefTo(camera));
 
-    entity->AddJoystickHandleAnchoredPositionListener(view);
-    entity->AddJoystickBackgroundAnchoredPositionListener(view);
-    entity->AddJoystickHandleSetActiveListener(view);
-    entity->AddJoystickBackgroundSetActiveListener(view);
+    view->Listen<IJoystickHandleAnchoredPositionListener>(*entity, view);
+    view->Listen<IJoystickBackgroundAnchoredPositionListener>(*entity, view);
+    view->Listen<IJoystickHandleSetActiveListener>(*entity, view);
+    view->Listen<IJoystickBackgroundSetActiveListener>(*entity, view);
 }
 
 JoystickTouchBeganReactSystem::JoystickTouchBeganReactSystem(InputContext& inputContext,
@@ -155,7 +155,8 @@ void JoystickTouchBeganReactSystem::Execute(const std::vector<InputEntity*>& ent
 JoystickBeganReactSystem::JoystickBeganReactSystem(InputContext& inputContext,
                                                    GameContext& gameContext,
                                                    StateContext& stateContext)
-    : ecs::ReactiveSystem<StateEntity>(stateContext.CreateCollector(StateMatcher::Game())),
+    : Core::Extension::AcceptAllReactiveSystem<StateEntity>(
+          stateContext.CreateCollector(StateMatcher::Game())),
       _joystickGroup(gameContext.GetGroup(
           GameMatcher::AllOf({GameMatcher::Joystick(), GameMatcher::JoystickBaseRect(),
                               GameMatcher::JoystickCamera(), GameMatcher::JoystickBackground()}))),
@@ -165,7 +166,7 @@ JoystickBeganReactSystem::JoystickBeganReactSystem(InputContext& inputContext,
       gameContext(gameContext),
       stateContext(stateContext) {}
 
-void JoystickBeganReactSystem::Execute(const std::vector<StateEntity*>&) {
+void JoystickBeganReactSystem::ExecuteCollected(const std::vector<StateEntity*>&) {
     for (InputEntity* touch : _inputGroup.GetEntities()) {
         const engine::TouchPhase phase = touch->touchPhase().value;
         if (phase != engine::TouchPhase::Began && phase != engine::TouchPhase::Moved)
@@ -279,10 +280,11 @@ void JoystickRefreshAxisSystem::Execute(const std::vector<GameEntity*>& entities
 
 JoystickActivateOnGameStartReactSystem::JoystickActivateOnGameStartReactSystem(
     StateContext& stateContext, GameContext& gameContext)
-    : ecs::ReactiveSystem<StateEntity>(stateContext.CreateCollector(StateMatcher::Game())),
+    : Core::Extension::AcceptAllReactiveSystem<StateEntity>(
+          stateContext.CreateCollector(StateMatcher::Game())),
       _joystickGroup(gameContext.GetGroup(GameMatcher::Joystick())) {}
 
-void JoystickActivateOnGameStartReactSystem::Execute(const std::vector<StateEntity*>&) {
+void JoystickActivateOnGameStartReactSystem::ExecuteCollected(const std::vector<StateEntity*>&) {
     _joystickGroup.GetEntities(_buffer);
     for (GameEntity* joystick : _buffer)
         joystick->isJoystickActive(true);

@@ -10,7 +10,8 @@ namespace Core::UI {
 namespace {
 
 // Only the button flags may be made by a press: any other Input component would clash with
-// the touch-data entity or carry values no press can give.
+// the touch-data entity or carry values no press can give. The generator checks that the
+// Button components are flags at exactly these indices (`span` in Input.ecs).
 bool IsButtonFlag(int index) {
     return index >= InputComponentsLookup::ButtonCompleteGame &&
            index <= InputComponentsLookup::ButtonStartGame;
