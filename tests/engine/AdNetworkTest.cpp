@@ -22,7 +22,7 @@ using engine::BannerPosition;
 class AdNetworkTest : public ::testing::Test {
 protected:
     enginetest::TempDir dir_;
-    engine::Engine engine_{enginetest::OptionsIn(dir_)};
+    engine::Engine engine_{enginetest::RecordingOptionsIn(dir_)};
     std::shared_ptr<AdNetwork> network_ = AdNetwork::current();
     std::vector<std::string> heard_;
 
