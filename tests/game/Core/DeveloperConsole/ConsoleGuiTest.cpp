@@ -348,6 +348,50 @@ TEST_F(ConsoleGuiTest, EachWrittenLineIsMeasuredOnceAndTheHeightStaysRight) {
     EXPECT_EQ(gui.GetHistoryContentHeight(), 25.0f);
 }
 
+TEST_F(ConsoleGuiTest, TypedCyrillicIsEditedByWholeLetters) {
+    Console& console = Make();
+    Open();
+    Type("привет");
+    EXPECT_EQ(Input(console), "привет");
+    Press(KeyCode::Backspace);
+    EXPECT_EQ(Input(console), "приве");
+    Press(KeyCode::LeftArrow);
+    Press(KeyCode::Delete);
+    EXPECT_EQ(Input(console), "прив");
+    Press(KeyCode::Return);
+    Press(KeyCode::UpArrow);  // the recalled line with the cursor at its end
+    EXPECT_EQ(Input(console), "прив");
+    Press(KeyCode::Backspace);
+    EXPECT_EQ(Input(console), "при");
+}
+
+TEST_F(ConsoleGuiTest, ARowAtTheWrapBoundaryIsMeasuredAsItIsDrawn) {
+    Console& console = Make();
+    engine::GuiSkin& skin = *console.consoleOptions.skin;
+    // Labels of 30 px: 15 px a glyph, 37.5 px a line. The rows are drawn 1070 px wide on the
+    // 1080 px screen, which holds 71 glyphs a line: 72 code points take two lines.
+    std::string fits, wraps;
+    for (int i = 0; i < 71; ++i)
+        fits += "ж";
+    wraps = fits + "x";
+    console.backend()->WriteLine(wraps);
+    console.backend()->WriteLine(fits);
+    Open();
+    std::vector<engine::Rect> rects;
+    for (const auto& drawn : world.engine().gui().drawn()) {
+        if (drawn.style != "label")
+            continue;
+        rects.push_back(drawn.rect);
+        EXPECT_EQ(drawn.rect.height, skin.label.CalcHeight(drawn.text, drawn.rect.width))
+            << drawn.text;
+    }
+    ASSERT_EQ(rects.size(), 2u);  // newest first
+    EXPECT_EQ(rects[0].height, 37.5f);
+    EXPECT_EQ(rects[1].height, 75.0f);
+    EXPECT_EQ(rects[1].y + rects[1].height, rects[0].y);  // no overlap
+    EXPECT_EQ(console.gui()->GetHistoryContentHeight(), 112.5f);
+}
+
 TEST_F(ConsoleGuiTest, TheOpeningKeyTypesNothingIntoTheInput) {
     Console& console = Make();
     // As the desktop program delivers it: the key and its character in one frame.
