@@ -176,6 +176,20 @@ TEST_F(GuiTest, BackspaceAfterTypedTextRemovesWholeLetters) {
     EXPECT_EQ(seen, (std::vector<std::string>{"д€", "д", "", ""}));
 }
 
+TEST_F(GuiTest, TextSetFromOutsideKeepsTheCursorBetweenLetters) {
+    std::string text = "abc";
+    probe->draw = [&] {
+        Gui::SetNextControlName("field");
+        text = Gui::TextField({0, 0, 100, 20}, text);
+    };
+    Gui::FocusControl("field");
+    engine_.RunFrame();  // the cursor at byte 3, the end
+    text = "жж";         // byte 3 is inside the second letter
+    engine_.input().KeyDown(KeyCode::Backspace);
+    engine_.RunFrame();
+    EXPECT_EQ(text, "ж");
+}
+
 TEST_F(GuiTest, TypedTextArrivesOneEventPerCodePoint) {
     std::vector<char32_t> typed;
     probe->draw = [&] {
