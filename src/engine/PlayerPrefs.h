@@ -26,6 +26,7 @@ public:
     float GetFloat(const std::string& key, float defaultValue);
     void SetString(const std::string& key, std::string value);
     void SetInt(const std::string& key, int value);
+    // Refuses a value that is not finite (logged), keeping the stored one.
     void SetFloat(const std::string& key, float value);
     void DeleteKey(const std::string& key);
     void DeleteAll();
@@ -37,7 +38,8 @@ public:
     std::function<void(const std::filesystem::path& temporaryFile)> beforeRename;
 
 private:
-    using Value = std::variant<int, float, std::string>;
+    // double: a number read from the file that no float holds, written back unchanged.
+    using Value = std::variant<int, float, std::string, double>;
 
     void EnsureLoaded();
     void Write();

@@ -142,6 +142,9 @@ TEST(GameCoreStartupTest, UnusableSavedDataIsTreatedAsNothingStored) {
         {"a null member", "{" + money + ":null}"},
         {"one bad member beside a good one", "{" + money + ":40," + level + ":true}"},
         {"a bad member naming no component", "{" + money + ":40,\"Other\":[1]}"},
+        {"nested too deep",
+         "{" + money + ":40,\"Other\":" + std::string(300, '[') + std::string(300, ']') + "}"},
+        {"half a million levels", std::string(500000, '[') + std::string(500000, ']')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
