@@ -174,65 +174,44 @@ TEST(JsonTest, LeavesAreWrittenInTheirShortestExactForm) {
     }
 }
 
-TEST(JsonTest, NestingBeyondTheLimitIsAParseErrorAtTheBracketThatGoesTooDeep) {
+TEST(JsonTest, TextPastABoundIsAParseErrorWhereTheBoundIsPassed) {
     struct Case {
         const char* name;
         std::string text;
-        std::size_t line;  // 0: parses
-        std::size_t column;
+        std::string message;  // empty: parses
     };
+    const std::string tooDeep = "JSON nested deeper than 256 levels at line ";
+    const std::string tooLarge = "JSON number beyond the double range at line 1, column ";
+    const std::string mixed = R"([1, "x-2 3e999", -3e-2, {"k1": 2e999}])";
     const Case cases[] = {
-        {"256 arrays", Repeat("[", 256) + Repeat("]", 256), 0, 0},
-        {"257 arrays", Repeat("[", 257) + Repeat("]", 257), 1, 257},
+        {"256 arrays", Repeat("[", 256) + Repeat("]", 256), ""},
+        {"257 arrays", Repeat("[", 257) + Repeat("]", 257), tooDeep + "1, column 257"},
         // Each level is the 5 characters {"a":
-        {"257 objects", Repeat("{\"a\":", 257) + "1" + Repeat("}", 257), 1, 5 * 256 + 1},
+        {"257 objects", Repeat("{\"a\":", 257) + "1" + Repeat("}", 257),
+         tooDeep + "1, column " + std::to_string(5 * 256 + 1)},
         // Brackets in strings do not count; the root object is the first level.
-        {"on a later line", "{\"s\": \"[[{{\",\n \"deep\": " + Repeat("[", 300), 2, 9 + 256},
-        {"half a million levels", Repeat("[", 500000) + "1" + Repeat("]", 500000), 1, 257},
+        {"on a later line", "{\"s\": \"[[{{\",\n \"deep\": " + Repeat("[", 300),
+         tooDeep + "2, column " + std::to_string(9 + 256)},
+        {"half a million levels", Repeat("[", 500000) + "1" + Repeat("]", 500000),
+         tooDeep + "1, column 257"},
+        {"a large exponent", "[1e400]", tooLarge + "2"},
+        {"a negative one", R"({"a": -1e400})", tooLarge + "7"},
+        {"after others", mixed, tooLarge + std::to_string(mixed.find("2e999") + 1)},
+        {"400 digits", Repeat("9", 400), tooLarge + "1"},
+        {"the largest double", "1.7976931348623157e308", ""},
+        {"an underflow", "1e-400", ""},  // zero, which is no loss worth refusing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::JsonParseError error;
         const std::optional<Json> value = Json::Parse(c.text, &error);
-        if (c.line == 0) {
-            EXPECT_TRUE(value) << error.message;
-            continue;
-        }
-        EXPECT_FALSE(value);
-        EXPECT_EQ(error.line, c.line);
-        EXPECT_EQ(error.column, c.column);
-        EXPECT_EQ(error.message, "JSON nested deeper than 256 levels at line " +
-                                     std::to_string(c.line) + ", column " +
-                                     std::to_string(c.column));
+        EXPECT_EQ(value.has_value(), c.message.empty());
+        EXPECT_EQ(error.message, c.message);
     }
-}
-
-TEST(JsonTest, NumbersBeyondTheDoubleRangeAreAParseError) {
-    struct Case {
-        std::string text;
-        std::size_t column;  // 0: parses
-    };
-    const std::string mixed = R"([1, "x-2 3e999", -3e-2, {"k1": 2e999}])";
-    const Case cases[] = {
-        {"[1e400]", 2},
-        {R"({"a": -1e400})", 7},
-        {mixed, mixed.find("2e999") + 1},
-        {Repeat("9", 400), 1},
-        {"1.7976931348623157e308", 0},
-        {"1e-400", 0},  // underflows to zero, which is no loss worth refusing
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        engine::JsonParseError error;
-        const std::optional<Json> value = Json::Parse(c.text, &error);
-        if (c.column == 0) {
-            EXPECT_TRUE(value) << error.message;
-            continue;
-        }
-        EXPECT_FALSE(value);
-        EXPECT_EQ(error.message, "JSON number beyond the double range at line 1, column " +
-                                     std::to_string(c.column));
-    }
+    engine::JsonParseError error;
+    ASSERT_FALSE(Json::Parse("[\n" + Repeat("[", 256), &error));
+    EXPECT_EQ(error.line, 2u);
+    EXPECT_EQ(error.column, 256u);
 }
 
 TEST(JsonTest, DeepValuesBuiltInCodeAreCopiedComparedWrittenAndDestroyed) {
