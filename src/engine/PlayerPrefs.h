@@ -47,7 +47,7 @@ public:
     std::function<void(const std::filesystem::path& temporaryFile)> beforeRename;
 
 private:
-    // double: a number read from the file that no float holds, written back unchanged.
+    // double: a number read from the file that no float holds, kept and written back as is.
     using Value = std::variant<int, float, std::string, double>;
 
     void EnsureLoaded();
