@@ -154,6 +154,7 @@ class Context:
         self.path = path
         self.total = None
         self.checks = []
+        self.spans = []  # (first index, last index, lookup prefix, where)
         self.cleanup_order = []
         self.indices = []  # (index name, lookup name, where)
         self.components = []  # declared
@@ -216,6 +217,10 @@ def parse(path):
             if len(tokens) != 3:
                 fail(where, "expected 'check <index> <LookupName>'")
             context.checks.append((int(tokens[1]), tokens[2], where))
+        elif word == "span":
+            if len(tokens) != 4:
+                fail(where, "expected 'span <first> <last> <Prefix>'")
+            context.spans.append((int(tokens[1]), int(tokens[2]), tokens[3], where))
         elif word == "cleanup-order":
             context.cleanup_order.extend((t, where) for t in tokens[1:])
         elif word == "index":
@@ -311,6 +316,14 @@ def resolve(context):
             fail(w, "check names unknown component %s" % lookup)
         if c.index != index:
             fail(w, "check expects %s at %d but it sorts to %d" % (lookup, index, c.index))
+    for first, last, prefix, w in context.spans:
+        named = [c.index for c in everything if c.lookup.startswith(prefix)]
+        if named != list(range(first, last + 1)):
+            fail(w, "span expects the %s components at %d to %d but they sort to %s" %
+                 (prefix, first, last, named))
+        for c in everything[first:last + 1]:
+            if c.kind != "flag":
+                fail(w, "span %s: %s is not a flag" % (prefix, c.lookup))
 
     cleanup = [c for c in context.components if c.cleanup]
     order = []
@@ -1057,6 +1070,25 @@ def all_header(ctx):
     return w.text()
 
 
+def listeners_header(ctx):
+    """Adds and takes off a listener by its interface, so that a caller names it once."""
+    w = Writer()
+    w(HEADER)
+    w("#pragma once")
+    w()
+    w('#include "Generated/%s/%s.h"' % (ctx.name, ctx.entity))
+    w()
+    w("// Taking off a listener from an entity without the list does nothing.")
+    for ev in ctx.events:
+        stem = ev.listener.lookup
+        w("inline void AddListener(%s& entity, %s* listener) { entity.Add%s(listener); }" %
+          (ctx.entity, ev.interface, stem))
+        w("inline void RemoveListener(%s& entity, %s* listener) {" % (ctx.entity, ev.interface))
+        w("    if (entity.has%s()) entity.Remove%s(listener);" % (stem, stem))
+        w("}")
+    return w.text()
+
+
 # --------------------------------------------------------------------------- contexts root
 
 def contexts_header(contexts):
@@ -1246,6 +1278,7 @@ def generate(out_dir):
         files["%s/%s.h" % (n, ctx.context_class)] = context_header(ctx)
         files["%s/%s.cpp" % (n, ctx.context_class)] = context_source(ctx)
         if ctx.events:
+            files["%s/%sListeners.h" % (n, n)] = listeners_header(ctx)
             files["%s/%sEventSystems.h" % (n, n)] = event_systems_header(ctx)
             files["%s/%sEventSystems.cpp" % (n, n)] = event_systems_source(ctx)
         if ctx.cleanup:
