@@ -25,7 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Core/GameCore.h"
+#include "Core/UI/UIScreen.h"
 #include "CountingAllocator.h"
 #include "Game/GameSystems.h"
 #include "GameTypes.h"
@@ -122,6 +124,11 @@ std::optional<Result> Measure(const std::string& level, int frames, const fs::pa
                 std::fprintf(stderr, "%s\n", engine::Debug::FormatLine(message, type).c_str());
         });
     (void)counter;
+
+    // Each level starts from a fresh game, as a new process would.
+    Contexts::sharedInstance(nullptr);
+    Core::Configs::ConfigsCatalogsManager::Reset();
+    Core::UI::UIScreen::ResetCurrentOpenScreen();
 
     Result result;
     result.level = level;
