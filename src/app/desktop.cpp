@@ -9,10 +9,12 @@
 // frame drawn before quitting.
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,17 +60,18 @@ void Usage() {
                  "[--autoplay win|lose [--levels N]]\n");
 }
 
-bool ParseOptions(int argc, char** argv, Options& options) {
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     options.assets = TA_DEFAULT_ASSETS;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--frames" && hasValue) {
-            if (!app::ParseInt(argv[++i], options.frames) || options.frames < 1)
+            if (!app::ParseInt(arg, argv[++i], 1, std::numeric_limits<int>::max(), options.frames,
+                               error))
                 return false;
         } else if (arg == "--screenshot" && hasValue) {
             options.screenshot = argv[++i];
-        } else if (app::ParseGameOption(argc, argv, i, options) != app::OptionParse::Taken) {
+        } else if (app::ParseGameOption(argc, argv, i, options, error) != app::OptionParse::Taken) {
             return false;
         }
     }
@@ -180,7 +183,9 @@ void HandleEvent(const SDL_Event& event, SDL_Window* window, engine::Engine& eng
 
 int main(int argc, char** argv) {
     Options options;
-    if (!ParseOptions(argc, argv, options)) {
+    if (std::string error; !ParseOptions(argc, argv, options, error)) {
+        if (!error.empty())
+            std::cerr << "desktop: " << error << '\n';
         Usage();
         return 2;
     }
@@ -247,7 +252,8 @@ int main(int argc, char** argv) {
         };
         bool saved = false;
         bool running = true;
-        for (int frame = 1; running && !engine.quitRequested(); ++frame) {
+        // 64 bits: a window left open does not run out of frame numbers.
+        for (std::int64_t frame = 1; running && !engine.quitRequested(); ++frame) {
             SDL_Event event;
             while (SDL_PollEvent(&event))
                 HandleEvent(event, window.window, engine, running);
@@ -256,13 +262,18 @@ int main(int argc, char** argv) {
             for (const auto& tap : options.taps) {
                 if (tap.frame == frame && !engine.input().IsFingerDown(kFinger))
                     engine.input().TouchDown(kFinger, {tap.x, tap.y});
-                if (tap.frame + 1 == frame && engine.input().IsFingerDown(kFinger))
+                if (tap.frame == frame - 1 && engine.input().IsFingerDown(kFinger))
                     engine.input().TouchUp(kFinger);
             }
             // Once it has reached its goal the driver lets go and the game is the player's.
             if (autoplay)
                 autoplay->BeforeFrame();
             engine.RunFrame();
+            // The root group's initialize step runs in the first frame.
+            if (frame == 1 && !app::GameStarted(engine, error)) {
+                std::cerr << "desktop: " << error << '\n';
+                return 1;
+            }
             audio.Update(engine.scene(), engineOptions.resourceRoot);
 
             Draw();

@@ -7,17 +7,19 @@
 //
 // With --autoplay the game plays itself through its buttons and joystick until N levels
 // are won (or one is lost), printing a line per level result; --frames then caps the run.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "Core/ApplicationStates/TransitionListener.h"
 #include "autoplay/Autoplay.h"
+#include "autoplay/TransitionListener.h"
 #include "Core/GameCore.h"
 #include "GameTypes.h"
 #include "shared/GameOptions.h"
@@ -25,6 +27,7 @@
 #include "engine/AudioOutput.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Prefab.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -50,14 +53,16 @@ void Usage() {
                  "[--scene PATH] [--tap X,Y,FRAME]... [--autoplay win|lose [--levels N]]\n");
 }
 
-bool ParseOptions(int argc, char** argv, Options& options) {
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     options.assets = TA_DEFAULT_ASSETS;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--frames" && i + 1 < argc) {
-            if (!app::ParseInt(argv[++i], options.frames) || options.frames < 0) return false;
+            if (!app::ParseInt(arg, argv[++i], 0, std::numeric_limits<int>::max(), options.frames,
+                               error))
+                return false;
             options.framesGiven = true;
-        } else if (app::ParseGameOption(argc, argv, i, options) != app::OptionParse::Taken) {
+        } else if (app::ParseGameOption(argc, argv, i, options, error) != app::OptionParse::Taken) {
             return false;
         }
     }
@@ -70,7 +75,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!ParseOptions(argc, argv, options)) {
+    if (std::string error; !ParseOptions(argc, argv, options, error)) {
+        if (!error.empty())
+            std::cerr << "headless: " << error << '\n';
         Usage();
         return 2;
     }
@@ -92,7 +99,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         // One line per application state transition, with the frame it was heard in.
-        Core::ApplicationStates::TransitionListener transitions(
+        app::TransitionListener transitions(
             Contexts::sharedInstance()->state(), [](const std::string& state) {
                 std::cout << "[frame " << engine::Time::frameCount() + 1 << "] state " << state
                           << '\n'
@@ -119,7 +126,8 @@ int main(int argc, char** argv) {
         }
         const int tapFinger = 0;
         int settleFrames = 0;
-        for (int frame = 1; frame <= options.frames && !engine.quitRequested(); ++frame) {
+        // 64 bits: --frames may be the largest int, and taps are compared with frame - 1.
+        for (std::int64_t frame = 1; frame <= options.frames && !engine.quitRequested(); ++frame) {
             if (autoplay) {
                 // Two passes after the last result: the level index moves, then is saved.
                 if (autoplay->finished() && ++settleFrames > 2) break;
@@ -130,20 +138,27 @@ int main(int argc, char** argv) {
                     engine.input().TouchDown(tapFinger, {tap.x, tap.y});
                     std::cout << "[frame " << frame << "] tap " << tap.x << ',' << tap.y << '\n';
                 }
-                if (tap.frame + 1 == frame) engine.input().TouchUp(tapFinger);
+                if (tap.frame == frame - 1)
+                    engine.input().TouchUp(tapFinger);
             }
             engine.RunFrame();
             printSounds();
+            // The root group's initialize step runs in the first frame.
+            if (std::string error; frame == 1 && !app::GameStarted(engine, error)) {
+                std::cerr << "headless: " << error << '\n';
+                return 1;
+            }
         }
+        bool reached = true;
         if (autoplay) {
             int wins = 0;
             int defeats = 0;
-            for (const auto& result : autoplay->results()) (result.won ? wins : defeats)++;
-            const bool reached = *options.autoplay == app::AutoplayGoal::Win
-                                     ? wins >= options.levels
-                                     : defeats > 0;
-            std::cout << "autoplay " << app::ToString(*options.autoplay) << ": " << wins
-                      << " won, " << defeats << " lost, level index "
+            for (const auto& result : autoplay->results())
+                (result.won ? wins : defeats)++;
+            reached =
+                *options.autoplay == app::AutoplayGoal::Win ? wins >= options.levels : defeats > 0;
+            std::cout << "autoplay " << app::ToString(*options.autoplay) << ": " << wins << " won, "
+                      << defeats << " lost, level index "
                       << Contexts::sharedInstance()
                              ->game()
                              .userDataEntity()
@@ -151,11 +166,19 @@ int main(int argc, char** argv) {
                              .value
                       << '\n';
             if (!reached) {
-                std::cerr << "headless: autoplay did not reach its goal within "
-                          << options.frames << " frames\n";
-                return 3;
+                std::cerr << "headless: autoplay did not reach its goal within " << options.frames
+                          << " frames\n";
             }
         }
+        // Lost progress matters more than a goal not reached.
+        const engine::PrefsStore& prefs = engine.prefs();
+        if (prefs.refusesWrites() || prefs.hasUnsavedChanges()) {
+            std::cerr << "headless: the progress could not be saved to " << prefs.file().string()
+                      << '\n';
+            return 4;
+        }
+        if (!reached)
+            return 3;
     } catch (const std::exception& e) {
         std::cerr << "headless: " << e.what() << '\n';
         return 1;

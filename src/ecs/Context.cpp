@@ -52,7 +52,8 @@ void Context::DestroyAllEntities() {
     const std::vector<Entity*> entities = entities_;
     for (Entity* e : entities) {
         // A destroy handler may already have destroyed a later one.
-        if (e->isEnabled()) e->Destroy();
+        if (e->isEnabled())
+            e->Destroy();
     }
     if (retainedCount_ != 0) {
         throw ContextStillHasRetainedEntitiesException(name(), retainedCount_);
@@ -91,13 +92,15 @@ IComponent* Context::CreateComponent(int index) {
                                   " in context '" + name() + "'!",
                               "The context has no type record for this index.");
     }
-    IComponent* component = (*contextInfo_.componentTypes)[static_cast<std::size_t>(index)].create();
+    IComponent* component =
+        (*contextInfo_.componentTypes)[static_cast<std::size_t>(index)].create();
     ownedComponents_.emplace_back(component);
     return component;
 }
 
 void Context::ClearComponentPools() {
-    for (auto& pool : pools_) pool.clear();
+    for (auto& pool : pools_)
+        pool.clear();
 }
 
 void Context::AddEntityIndex(std::unique_ptr<IEntityIndex> entityIndex) {
@@ -119,18 +122,20 @@ IEntityIndex& Context::GetEntityIndex(const std::string& indexName) const {
 IGroup& Context::GetGroupBase(const Matcher& matcher,
                               std::unique_ptr<IGroup> (*make)(const Matcher&)) {
     auto found = groupsByMatcher_.find(matcher);
-    if (found != groupsByMatcher_.end()) return *found->second;
+    if (found != groupsByMatcher_.end())
+        return *found->second;
 
     for (int index : matcher.indices()) {
         if (index < 0 || index >= totalComponents_) {
-            throw ComponentIndexOutOfRangeException(index, totalComponents_,
-                                                    "the matcher " + matcher.ToString() +
-                                                        " of context '" + name() + "'");
+            throw ComponentIndexOutOfRangeException(
+                index, totalComponents_,
+                "the matcher " + matcher.ToString() + " of context '" + name() + "'");
         }
     }
     auto group = make(matcher);
     group->lifetime(lifetime_);
-    for (Entity* e : entities_) group->UpdateMembership(*e);
+    for (Entity* e : entities_)
+        group->UpdateMembership(*e);
     IGroup* raw = group.get();
     for (int index : raw->matcher().indices()) {
         groupsForIndex_[static_cast<std::size_t>(index)].push_back(raw);
@@ -140,64 +145,59 @@ IGroup& Context::GetGroupBase(const Matcher& matcher,
     return *raw;
 }
 
-void Context::RaisePending(std::size_t start, Entity& entity, int index, IComponent* component) {
-    // Events of nested changes are pushed past `end` and popped by their own call.
-    const std::size_t end = pending_.size();
+void Context::CollectChanges(Entity& entity, int index) {
+    for (IGroup* g : groupsForIndex_[static_cast<std::size_t>(index)]) {
+        const bool member = g->IsMember(entity);
+        const bool matches = entity.isEnabled() && g->matcher().Matches(entity);
+        if (matches != member) {
+            pending_.push_back({g, matches ? IGroup::Change::Added : IGroup::Change::Removed});
+        }
+    }
+}
+
+void Context::CheckPending(std::size_t start, Entity& entity, int index, IComponent* previous,
+                           IComponent* current) {
     try {
-        for (std::size_t k = start; k < end; ++k) {
+        for (std::size_t k = start; k < pending_.size(); ++k) {
             const PendingEvent ev = pending_[k];
+            if (!ev.group->hasCheckers())
+                continue;
             if (ev.change == IGroup::Change::Added) {
-                ev.group->RaiseAdded(entity, index, component);
-            } else {
-                ev.group->RaiseRemoved(entity, index, component);
+                ev.group->CheckAdded(entity, index, current);
+            } else if (ev.change == IGroup::Change::Updated) {
+                ev.group->CheckUpdated(entity, index, previous, current);
             }
         }
     } catch (...) {
         pending_.resize(start);
         throw;
     }
-    pending_.resize(start);
+    for (std::size_t k = start; k < pending_.size(); ++k) {
+        const PendingEvent ev = pending_[k];
+        if (ev.change == IGroup::Change::Added) {
+            ev.group->AddSilently(entity);
+        } else if (ev.change == IGroup::Change::Removed) {
+            ev.group->RemoveSilently(entity);
+        }
+    }
 }
 
-void Context::OnComponentAdded(Entity& entity, int index, IComponent* component) {
-    const std::size_t start = pending_.size();
-    for (IGroup* g : groupsForIndex_[static_cast<std::size_t>(index)]) {
-        const auto change = g->UpdateMembership(entity);
-        if (change != IGroup::Change::None) pending_.push_back({g, change});
-    }
-    RaisePending(start, entity, index, component);
-}
-
-void Context::OnComponentRemoved(Entity& entity, int index, IComponent* previous) {
-    const std::size_t start = pending_.size();
-    for (IGroup* g : groupsForIndex_[static_cast<std::size_t>(index)]) {
-        const auto change = g->UpdateMembership(entity);
-        if (change != IGroup::Change::None) pending_.push_back({g, change});
-    }
-    RaisePending(start, entity, index, previous);
-}
-
-void Context::OnComponentReplaced(Entity& entity, int index, IComponent* previous,
-                                  IComponent* replacement) {
-    const std::size_t start = pending_.size();
-    for (IGroup* g : groupsForIndex_[static_cast<std::size_t>(index)]) {
-        auto change = g->UpdateMembership(entity);
-        if (change == IGroup::Change::None && g->IsMember(entity)) change = IGroup::Change::Updated;
-        if (change != IGroup::Change::None) pending_.push_back({g, change});
-    }
+void Context::RaisePending(std::size_t start, Entity& entity, int index, IComponent* previous,
+                           IComponent* current) {
+    // Events of nested changes are pushed past `end` and popped by their own call.
     const std::size_t end = pending_.size();
     try {
         for (std::size_t k = start; k < end; ++k) {
             const PendingEvent ev = pending_[k];
             switch (ev.change) {
                 case IGroup::Change::Added:
-                    ev.group->RaiseAdded(entity, index, replacement);
+                    ev.group->RaiseAdded(entity, index, current);
                     break;
                 case IGroup::Change::Removed:
                     ev.group->RaiseRemoved(entity, index, previous);
                     break;
                 default:
-                    ev.group->RaiseUpdated(entity, index, previous, replacement);
+                    ev.group->RaiseUpdated(entity, index, previous, current);
                     break;
             }
         }
@@ -206,6 +206,72 @@ void Context::OnComponentReplaced(Entity& entity, int index, IComponent* previou
         throw;
     }
     pending_.resize(start);
+}
+
+// Each change is made in three steps: the groups work out what it changes, observers that
+// may refuse it check it (a refusal puts the entity back as it was), and only then do the
+// groups change and raise their events.
+void Context::OnComponentAdded(Entity& entity, int index, IComponent* component) {
+    const std::size_t start = pending_.size();
+    CollectChanges(entity, index);
+    try {
+        CheckPending(start, entity, index, component, component);
+    } catch (...) {
+        entity.components_[static_cast<std::size_t>(index)] = nullptr;
+        --entity.componentCount_;
+        pools_[static_cast<std::size_t>(index)].push_back(component);
+        throw;
+    }
+    RaisePending(start, entity, index, component, component);
+}
+
+void Context::OnComponentRemoved(Entity& entity, int index, IComponent* previous) {
+    const std::size_t start = pending_.size();
+    CollectChanges(entity, index);
+    try {
+        CheckPending(start, entity, index, previous, previous);
+    } catch (...) {
+        entity.components_[static_cast<std::size_t>(index)] = previous;
+        ++entity.componentCount_;
+        throw;
+    }
+    auto& pool = pools_[static_cast<std::size_t>(index)];
+    try {
+        RaisePending(start, entity, index, previous, previous);
+    } catch (...) {
+        pool.push_back(previous);
+        throw;
+    }
+    pool.push_back(previous);
+}
+
+void Context::OnComponentReplaced(Entity& entity, int index, IComponent* previous,
+                                  IComponent* replacement) {
+    // Presence does not change, so neither does membership: every group holding the
+    // entity sees it updated.
+    const std::size_t start = pending_.size();
+    for (IGroup* g : groupsForIndex_[static_cast<std::size_t>(index)]) {
+        if (g->IsMember(entity))
+            pending_.push_back({g, IGroup::Change::Updated});
+    }
+    auto& pool = pools_[static_cast<std::size_t>(index)];
+    try {
+        CheckPending(start, entity, index, previous, replacement);
+    } catch (...) {
+        entity.components_[static_cast<std::size_t>(index)] = previous;
+        if (replacement != previous)
+            pool.push_back(replacement);
+        throw;
+    }
+    try {
+        RaisePending(start, entity, index, previous, replacement);
+    } catch (...) {
+        if (previous != replacement)
+            pool.push_back(previous);
+        throw;
+    }
+    if (previous != replacement)
+        pool.push_back(previous);
 }
 
 void Context::OnEntityDestroyed(Entity& entity) {
@@ -224,7 +290,8 @@ void Context::OnEntityDestroyed(Entity& entity) {
 }
 
 void Context::OnEntityReleased(Entity& entity) {
-    if (entity.isEnabled()) return;
+    if (entity.isEnabled())
+        return;
     --retainedCount_;
     reusable_.push_back(&entity);
 }

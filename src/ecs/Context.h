@@ -71,7 +71,11 @@ private:
         IGroup* group;
         IGroup::Change change;
     };
-    void RaisePending(std::size_t start, Entity& entity, int index, IComponent* component);
+    void CollectChanges(Entity& entity, int index);
+    void CheckPending(std::size_t start, Entity& entity, int index, IComponent* previous,
+                      IComponent* current);
+    void RaisePending(std::size_t start, Entity& entity, int index, IComponent* previous,
+                      IComponent* current);
 
     const int totalComponents_;
     const int startCreationIndex_;
@@ -118,7 +122,8 @@ public:
 
     std::vector<TEntity*> GetEntities() const {
         std::vector<TEntity*> out;
-        for (Entity* e : GetEntitiesBase()) out.push_back(static_cast<TEntity*>(e));
+        for (Entity* e : GetEntitiesBase())
+            out.push_back(static_cast<TEntity*>(e));
         return out;
     }
 
@@ -127,7 +132,8 @@ public:
                                                         GroupEvent groupEvent = GroupEvent::Added) {
         return std::make_unique<Collector<TEntity>>(GetGroup(matcher), groupEvent);
     }
-    std::unique_ptr<Collector<TEntity>> CreateCollector(const std::vector<TriggerOnEvent>& triggers) {
+    std::unique_ptr<Collector<TEntity>> CreateCollector(
+        const std::vector<TriggerOnEvent>& triggers) {
         std::vector<Group<TEntity>*> groups;
         std::vector<GroupEvent> events;
         for (const auto& t : triggers) {

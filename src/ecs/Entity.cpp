@@ -16,7 +16,9 @@ const std::string& ContextInfo::ComponentName(int index) const {
 Entity::Entity() = default;
 Entity::~Entity() = default;
 
-const ContextInfo& Entity::contextInfo() const { return context_->contextInfo(); }
+const ContextInfo& Entity::contextInfo() const {
+    return context_->contextInfo();
+}
 
 void Entity::Initialize(Context* context, int slot, int creationIndex, int totalComponents,
                         std::unique_ptr<IAERC> aerc) {
@@ -32,7 +34,9 @@ void Entity::Reactivate(int creationIndex) {
     enabled_ = true;
 }
 
-std::string Entity::ComponentName(int index) const { return contextInfo().ComponentName(index); }
+std::string Entity::ComponentName(int index) const {
+    return contextInfo().ComponentName(index);
+}
 
 void Entity::CheckIndex(int index, const char* operation) const {
     if (index < 0 || index >= totalComponents()) {
@@ -43,7 +47,8 @@ void Entity::CheckIndex(int index, const char* operation) const {
 }
 
 void Entity::ReturnToPool(int index, IComponent* component) const {
-    if (component != nullptr) GetComponentPool(index).push_back(component);
+    if (component != nullptr)
+        GetComponentPool(index).push_back(component);
 }
 
 void Entity::AddComponent(int index, IComponent* component) {
@@ -61,16 +66,19 @@ void Entity::AddComponent(int index, IComponent* component) {
     if (IComponent* present = components_[static_cast<std::size_t>(index)]; present != nullptr) {
         // The object came from this index's pool (or is a shared flag); keep it
         // there, unless it is the live object itself.
-        if (component != present) ReturnToPool(index, component);
+        if (component != present)
+            ReturnToPool(index, component);
         throw EntityAlreadyHasComponentException(
             index,
             "Cannot add component '" + ComponentName(index) + "' to " + contextInfo().name + " " +
                 ToString() + "!",
             "You should check if an entity already has the component before adding it or use "
-            "entity.Replace" + ComponentName(index) + "().");
+            "entity.Replace" +
+                ComponentName(index) + "().");
     }
     components_[static_cast<std::size_t>(index)] = component;
     ++componentCount_;
+    // A refused add takes the component off again and pools it.
     context_->OnComponentAdded(*this, index, component);
 }
 
@@ -78,8 +86,7 @@ void Entity::RemoveComponent(int index) {
     CheckIndex(index, "RemoveComponent");
     if (!enabled_) {
         throw EntityIsNotEnabledException("Cannot remove component '" + ComponentName(index) +
-                                          "' from " + contextInfo().name + " " + ToString() +
-                                          "!");
+                                          "' from " + contextInfo().name + " " + ToString() + "!");
     }
     IComponent* previous = components_[static_cast<std::size_t>(index)];
     if (previous == nullptr) {
@@ -91,8 +98,8 @@ void Entity::RemoveComponent(int index) {
     }
     components_[static_cast<std::size_t>(index)] = nullptr;
     --componentCount_;
+    // Pools the object; a refused removal puts it back in place.
     context_->OnComponentRemoved(*this, index, previous);
-    ReturnToPool(index, previous);
 }
 
 void Entity::ReplaceComponent(int index, IComponent* replacement) {
@@ -104,7 +111,8 @@ void Entity::ReplaceComponent(int index, IComponent* replacement) {
     }
     IComponent* previous = components_[static_cast<std::size_t>(index)];
     if (previous == nullptr) {
-        if (replacement != nullptr) AddComponent(index, replacement);
+        if (replacement != nullptr)
+            AddComponent(index, replacement);
         return;
     }
     if (replacement == nullptr) {
@@ -112,8 +120,8 @@ void Entity::ReplaceComponent(int index, IComponent* replacement) {
         return;
     }
     components_[static_cast<std::size_t>(index)] = replacement;
+    // Pools the object taken off; a refused replace puts it back and pools the replacement.
     context_->OnComponentReplaced(*this, index, previous, replacement);
-    if (previous != replacement) ReturnToPool(index, previous);
 }
 
 IComponent* Entity::GetComponent(int index) const {
@@ -122,8 +130,8 @@ IComponent* Entity::GetComponent(int index) const {
     if (component == nullptr) {
         throw EntityDoesNotHaveComponentException(
             index,
-            "Cannot get component '" + ComponentName(index) + "' from " + contextInfo().name +
-                " " + ToString() + "!",
+            "Cannot get component '" + ComponentName(index) + "' from " + contextInfo().name + " " +
+                ToString() + "!",
             "You should check if an entity has the component before getting it (has" +
                 ComponentName(index) + ").");
     }
@@ -137,14 +145,16 @@ bool Entity::HasComponent(int index) const {
 
 bool Entity::HasComponents(const std::vector<int>& indices) const {
     for (int index : indices) {
-        if (!HasComponent(index)) return false;
+        if (!HasComponent(index))
+            return false;
     }
     return true;
 }
 
 bool Entity::HasAnyComponent(const std::vector<int>& indices) const {
     for (int index : indices) {
-        if (HasComponent(index)) return true;
+        if (HasComponent(index))
+            return true;
     }
     return false;
 }
@@ -153,7 +163,8 @@ std::vector<IComponent*> Entity::GetComponents() const {
     std::vector<IComponent*> out;
     out.reserve(static_cast<std::size_t>(componentCount_));
     for (IComponent* c : components_) {
-        if (c != nullptr) out.push_back(c);
+        if (c != nullptr)
+            out.push_back(c);
     }
     return out;
 }
@@ -162,14 +173,16 @@ std::vector<int> Entity::GetComponentIndices() const {
     std::vector<int> out;
     out.reserve(static_cast<std::size_t>(componentCount_));
     for (std::size_t i = 0; i < components_.size(); ++i) {
-        if (components_[i] != nullptr) out.push_back(static_cast<int>(i));
+        if (components_[i] != nullptr)
+            out.push_back(static_cast<int>(i));
     }
     return out;
 }
 
 void Entity::RemoveAllComponents() {
     for (std::size_t i = 0; i < components_.size(); ++i) {
-        if (components_[i] != nullptr) RemoveComponent(static_cast<int>(i));
+        if (components_[i] != nullptr)
+            RemoveComponent(static_cast<int>(i));
     }
 }
 
@@ -184,7 +197,8 @@ IComponent* Entity::CreateComponent(int index) {
 
 void Entity::Release(const void* owner) {
     aerc_->Release(owner);
-    if (aerc_->retainCount() == 0) context_->OnEntityReleased(*this);
+    if (aerc_->retainCount() == 0)
+        context_->OnEntityReleased(*this);
 }
 
 void Entity::Destroy() {
@@ -210,11 +224,11 @@ void Entity::InternalDestroy() {
     enabled_ = false;
     for (std::size_t i = 0; i < components_.size(); ++i) {
         IComponent* previous = components_[i];
-        if (previous == nullptr) continue;
+        if (previous == nullptr)
+            continue;
         components_[i] = nullptr;
         --componentCount_;
         context_->OnComponentRemoved(*this, static_cast<int>(i), previous);
-        ReturnToPool(static_cast<int>(i), previous);
     }
     onDestroyEntity_.Clear();
 }
@@ -223,8 +237,10 @@ std::string Entity::ToString() const {
     std::string out = "Entity_" + std::to_string(creationIndex_) + "(";
     bool first = true;
     for (std::size_t i = 0; i < components_.size(); ++i) {
-        if (components_[i] == nullptr) continue;
-        if (!first) out += ", ";
+        if (components_[i] == nullptr)
+            continue;
+        if (!first)
+            out += ", ";
         first = false;
         out += ComponentName(static_cast<int>(i));
     }

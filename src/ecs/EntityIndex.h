@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 #include "ecs/Entity.h"
 #include "ecs/Exceptions.h"
@@ -43,13 +44,16 @@ public:
     using KeyFunction = std::function<TKey(TEntity& entity, IComponent* component)>;
 
     PrimaryEntityIndex(std::string name, Group<TEntity>& group, KeyFunction getKey)
-        : name_(std::move(name)), group_(group), getKey_(std::move(getKey)),
+        : name_(std::move(name)),
+          group_(group),
+          getKey_(std::move(getKey)),
           lifetime_(group.lifetime()) {
         Activate();
     }
 
     ~PrimaryEntityIndex() override {
-        if (lifetime_.expired()) return;
+        if (lifetime_.expired())
+            return;
         Deactivate();
     }
 
@@ -57,7 +61,8 @@ public:
 
     // Subscribes and indexes the entities already in the group.
     void Activate() override {
-        if (active_) return;
+        if (active_)
+            return;
         active_ = true;
         group_.AddObserver(this);
         const auto& indices = group_.matcher().indices();
@@ -75,10 +80,12 @@ public:
     }
 
     void Deactivate() override {
-        if (!active_) return;
+        if (!active_)
+            return;
         active_ = false;
         group_.RemoveObserver(this);
-        for (auto& [key, entity] : index_) entity->Release(this);
+        for (auto& [key, entity] : index_)
+            entity->Release(this);
         index_.clear();
     }
 
@@ -91,12 +98,33 @@ public:
     int count() const { return static_cast<int>(index_.size()); }
 
 private:
+    bool checksChanges() const override { return true; }
+
+    void CheckEntityAdded(IGroup&, Entity& entity, int, IComponent* component) override {
+        auto& e = static_cast<TEntity&>(entity);
+        checked_.clear();
+        TKey key = getKey_(e, component);
+        RefuseHeld(key, e);
+        checked_.push_back({&entity, component, std::move(key)});
+    }
+
+    void CheckEntityUpdated(IGroup&, Entity& entity, int, IComponent* previous,
+                            IComponent* current) override {
+        auto& e = static_cast<TEntity&>(entity);
+        checked_.clear();
+        TKey oldKey = getKey_(e, previous);
+        TKey newKey = getKey_(e, current);
+        RefuseHeld(newKey, e);
+        checked_.push_back({&entity, previous, std::move(oldKey)});
+        checked_.push_back({&entity, current, std::move(newKey)});
+    }
+
     void OnEntityAdded(IGroup&, Entity& entity, int, IComponent* component) override {
         Add(static_cast<TEntity&>(entity), component);
     }
 
     void OnEntityRemoved(IGroup&, Entity& entity, int, IComponent* component) override {
-        const TKey key = getKey_(static_cast<TEntity&>(entity), component);
+        const TKey key = KeyOf(static_cast<TEntity&>(entity), component);
         auto it = index_.find(key);
         // A refused second entity never held the key; the first stays indexed.
         if (it != index_.end() && it->second == &entity) {
@@ -105,24 +133,48 @@ private:
         }
     }
 
-    void Add(TEntity& entity, IComponent* component) {
-        const TKey key = getKey_(entity, component);
-        auto [it, inserted] = index_.try_emplace(key, &entity);
-        if (!inserted) {
-            if (it->second == &entity) return;
-            throw EntityIndexException("Entity for key '" + detail::KeyToString(key) +
-                                           "' already exists!",
-                                       "Only one entity for a primary key is allowed; index '" +
-                                           name_ + "' keeps " + it->second->ToString() +
-                                           " and refuses " + entity.ToString() + ".");
+    // The keys worked out by the check of a change serve its events, so the key function
+    // is asked once per event; any other event drops them.
+    TKey KeyOf(TEntity& entity, IComponent* component) {
+        if (!checked_.empty() && checked_.front().entity == &entity &&
+            checked_.front().component == component) {
+            TKey key = std::move(checked_.front().key);
+            checked_.erase(checked_.begin());
+            return key;
         }
-        entity.Retain(this);
+        checked_.clear();
+        return getKey_(entity, component);
     }
+
+    void RefuseHeld(const TKey& key, TEntity& entity) const {
+        auto it = index_.find(key);
+        if (it != index_.end() && it->second != &entity) {
+            throw EntityIndexException(
+                "Entity for key '" + detail::KeyToString(key) + "' already exists!",
+                "Only one entity for a primary key is allowed; index '" + name_ + "' keeps " +
+                    it->second->ToString() + " and refuses " + entity.ToString() + ".");
+        }
+    }
+
+    void Add(TEntity& entity, IComponent* component) {
+        const TKey key = KeyOf(entity, component);
+        RefuseHeld(key, entity);
+        auto [it, inserted] = index_.try_emplace(key, &entity);
+        if (inserted)
+            entity.Retain(this);
+    }
+
+    struct CheckedKey {
+        const Entity* entity;
+        const IComponent* component;
+        TKey key;
+    };
 
     std::string name_;
     Group<TEntity>& group_;
     KeyFunction getKey_;
     std::unordered_map<TKey, TEntity*> index_;
+    std::vector<CheckedKey> checked_;
     std::weak_ptr<void> lifetime_;
     bool active_ = false;
 };

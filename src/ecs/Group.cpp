@@ -12,11 +12,14 @@ bool IGroup::IsMember(const Entity& entity) const {
     return slot < members_.size() && members_[slot] != 0;
 }
 
-bool IGroup::ContainsEntity(const Entity& entity) const { return IsMember(entity); }
+bool IGroup::ContainsEntity(const Entity& entity) const {
+    return IsMember(entity);
+}
 
 void IGroup::AddSilently(Entity& entity) {
     const auto slot = static_cast<std::size_t>(entity.slot());
-    if (slot >= members_.size()) members_.resize(slot + 1, 0);
+    if (slot >= members_.size())
+        members_.resize(slot + 1, 0);
     members_[slot] = 1;
     entities_.push_back(&entity);
 }
@@ -25,7 +28,8 @@ void IGroup::RemoveSilently(Entity& entity) {
     members_[static_cast<std::size_t>(entity.slot())] = 0;
     // Keep the order of entering: erase in place.
     auto it = std::find(entities_.begin(), entities_.end(), &entity);
-    if (it != entities_.end()) entities_.erase(it);
+    if (it != entities_.end())
+        entities_.erase(it);
 }
 
 IGroup::Change IGroup::UpdateMembership(Entity& entity) {
@@ -42,11 +46,17 @@ IGroup::Change IGroup::UpdateMembership(Entity& entity) {
     return Change::None;
 }
 
-void IGroup::AddObserver(IGroupObserver* observer) { observers_.push_back(observer); }
+void IGroup::AddObserver(IGroupObserver* observer) {
+    observers_.push_back(observer);
+    if (observer->checksChanges())
+        ++checkers_;
+}
 
 void IGroup::RemoveObserver(IGroupObserver* observer) {
     for (auto& o : observers_) {
         if (o == observer) {
+            if (o->checksChanges())
+                --checkers_;
             o = nullptr;
             observersDirty_ = true;
             break;
@@ -56,7 +66,8 @@ void IGroup::RemoveObserver(IGroupObserver* observer) {
 }
 
 void IGroup::CompactObservers() {
-    if (dispatching_ > 0 || !observersDirty_) return;
+    if (dispatching_ > 0 || !observersDirty_)
+        return;
     std::erase(observers_, nullptr);
     observersDirty_ = false;
 }
@@ -74,7 +85,8 @@ void IGroup::RaiseAdded(Entity& entity, int index, IComponent* component) {
         DispatchScope scope(dispatching_);
         const std::size_t n = observers_.size();
         for (std::size_t i = 0; i < n; ++i) {
-            if (observers_[i] != nullptr) observers_[i]->OnEntityAdded(*this, entity, index, component);
+            if (observers_[i] != nullptr)
+                observers_[i]->OnEntityAdded(*this, entity, index, component);
         }
     }
     CompactObservers();
@@ -116,9 +128,30 @@ void IGroup::RaiseUpdated(Entity& entity, int index, IComponent* previous, IComp
     CompactObservers();
 }
 
+void IGroup::CheckAdded(Entity& entity, int index, IComponent* component) {
+    DispatchScope scope(dispatching_);
+    const std::size_t n = observers_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (observers_[i] != nullptr)
+            observers_[i]->CheckEntityAdded(*this, entity, index, component);
+    }
+}
+
+void IGroup::CheckUpdated(Entity& entity, int index, IComponent* previous, IComponent* current) {
+    DispatchScope scope(dispatching_);
+    const std::size_t n = observers_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (observers_[i] != nullptr) {
+            observers_[i]->CheckEntityUpdated(*this, entity, index, previous, current);
+        }
+    }
+}
+
 Entity* IGroup::SingleEntityBase() const {
-    if (entities_.empty()) return nullptr;
-    if (entities_.size() == 1) return entities_[0];
+    if (entities_.empty())
+        return nullptr;
+    if (entities_.size() == 1)
+        return entities_[0];
     throw GroupSingleEntityException(ToString(), count());
 }
 

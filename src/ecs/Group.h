@@ -23,12 +23,22 @@ public:
     virtual void OnEntityAdded(IGroup& group, Entity& entity, int index, IComponent* component) {
         (void)group, (void)entity, (void)index, (void)component;
     }
-    virtual void OnEntityRemoved(IGroup& group, Entity& entity, int index,
-                                 IComponent* component) {
+    virtual void OnEntityRemoved(IGroup& group, Entity& entity, int index, IComponent* component) {
         (void)group, (void)entity, (void)index, (void)component;
     }
     virtual void OnEntityUpdated(IGroup& group, Entity& entity, int index, IComponent* previous,
                                  IComponent* current) {
+        (void)group, (void)entity, (void)index, (void)previous, (void)current;
+    }
+
+    // An observer that may refuse a change says so here; before such a change is made, it
+    // hears the check for it and refuses by throwing, and then nothing is changed.
+    virtual bool checksChanges() const { return false; }
+    virtual void CheckEntityAdded(IGroup& group, Entity& entity, int index, IComponent* component) {
+        (void)group, (void)entity, (void)index, (void)component;
+    }
+    virtual void CheckEntityUpdated(IGroup& group, Entity& entity, int index, IComponent* previous,
+                                    IComponent* current) {
         (void)group, (void)entity, (void)index, (void)previous, (void)current;
     }
 };
@@ -58,6 +68,11 @@ public:
     void RaiseRemoved(Entity& entity, int index, IComponent* component);
     void RaiseUpdated(Entity& entity, int index, IComponent* previous, IComponent* current);
     void AddSilently(Entity& entity);
+    void RemoveSilently(Entity& entity);
+    // Whether an observer may refuse a change, and the checks that let it.
+    bool hasCheckers() const { return checkers_ > 0; }
+    void CheckAdded(Entity& entity, int index, IComponent* component);
+    void CheckUpdated(Entity& entity, int index, IComponent* previous, IComponent* current);
 
     // Expires with the owning context; observers that outlive it check it.
     const std::weak_ptr<void>& lifetime() const { return lifetime_; }
@@ -68,7 +83,6 @@ protected:
     std::vector<Entity*> entities_;
 
 private:
-    void RemoveSilently(Entity& entity);
     void CompactObservers();
 
     Matcher matcher_;
@@ -76,6 +90,7 @@ private:
     std::vector<IGroupObserver*> observers_;
     std::weak_ptr<void> lifetime_;
     int dispatching_ = 0;
+    int checkers_ = 0;
     bool observersDirty_ = false;
 };
 
@@ -94,7 +109,8 @@ public:
     void GetEntities(std::vector<TEntity*>& buffer) const {
         buffer.clear();
         buffer.reserve(entities_.size());
-        for (Entity* e : entities_) buffer.push_back(static_cast<TEntity*>(e));
+        for (Entity* e : entities_)
+            buffer.push_back(static_cast<TEntity*>(e));
     }
     // None, the one entity, or an error for two or more.
     TEntity* GetSingleEntity() const { return static_cast<TEntity*>(SingleEntityBase()); }

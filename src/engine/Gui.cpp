@@ -7,14 +7,16 @@
 #include "engine/Engine.h"
 #include "engine/Screen.h"
 #include "engine/TypeRegistry.h"
+#include "engine/Utf8.h"
 
 namespace engine {
 
 namespace {
 
-// Characters that take room: colour tags are markup.
+// Characters that take room, one per code point: colour tags are markup.
 std::size_t VisibleLength(std::string_view text) {
     std::size_t count = 0;
+    char32_t code = 0;
     for (std::size_t i = 0; i < text.size();) {
         if (text[i] == '<') {
             const std::string_view rest = text.substr(i);
@@ -28,7 +30,7 @@ std::size_t VisibleLength(std::string_view text) {
             }
         }
         ++count;
-        ++i;
+        i += NextCodePoint(text, i, code);
     }
     return count;
 }

@@ -14,7 +14,8 @@ namespace engine {
 class TypeRegistry;
 
 // A named look of the immediate-mode GUI. Headless text metrics are fixed so layouts are
-// the same on every machine: a glyph is fontSize / 2 wide, a line fontSize * 1.25 high.
+// the same on every machine: a glyph (a UTF-8 code point) is fontSize / 2 wide, a line
+// fontSize * 1.25 high.
 struct GuiStyle {
     std::string name;
     // 0 takes the skin's default size.

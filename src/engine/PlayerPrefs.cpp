@@ -1,13 +1,12 @@
 #include "engine/PlayerPrefs.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "engine/Debug.h"
@@ -52,8 +51,14 @@ std::string WriteAtomically(const std::filesystem::path& target, const std::stri
         written += static_cast<std::size_t>(n);
     }
     // The data must be on disk before the rename makes it the file.
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    if (::fsync(fd) != 0) {
         const std::string text = "cannot sync " + temporary.string() + ": " + ErrnoText();
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return text;
+    }
+    if (::close(fd) != 0) {
+        const std::string text = "cannot close " + temporary.string() + ": " + ErrnoText();
         ::unlink(temporary.c_str());
         return text;
     }
@@ -74,6 +79,56 @@ std::string WriteAtomically(const std::filesystem::path& target, const std::stri
     return {};
 }
 
+// What reading the store's file found.
+struct FileRead {
+    enum class Outcome { Read, Absent, Unreadable } outcome = Outcome::Absent;
+    std::string text;   // the bytes, when read
+    std::string error;  // why it could not be read
+};
+
+// Only a regular file is read: a FIFO or a device could block start-up forever, and opening
+// without blocking lets the check happen on what was actually opened.
+FileRead ReadStoreFile(const std::filesystem::path& file) {
+    FileRead result;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        // ENOTDIR: the data directory is no directory, so nothing can be stored there yet.
+        if (errno == ENOENT || errno == ENOTDIR) {
+            result.outcome = FileRead::Outcome::Absent;
+        } else {
+            result.outcome = FileRead::Outcome::Unreadable;
+            result.error = ErrnoText();
+        }
+        return result;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        result.outcome = FileRead::Outcome::Unreadable;
+        result.error = ErrnoText();
+    } else if (!S_ISREG(status.st_mode)) {
+        result.outcome = FileRead::Outcome::Unreadable;
+        result.error = "not a regular file";
+    } else {
+        result.outcome = FileRead::Outcome::Read;
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                result.text.append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0) {
+                break;
+            } else if (errno != EINTR) {
+                result.outcome = FileRead::Outcome::Unreadable;
+                result.error = ErrnoText();
+                result.text.clear();
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
 }  // namespace
 
 PrefsStore::PrefsStore(std::filesystem::path directory)
@@ -84,23 +139,33 @@ void PrefsStore::EnsureLoaded() {
         return;
     }
     loaded_ = true;
-    std::error_code error;
-    if (!std::filesystem::exists(file_, error)) {
+    const FileRead read = ReadStoreFile(file_);
+    if (read.outcome == FileRead::Outcome::Absent) {
         return;
     }
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        Debug::LogWarning("PlayerPrefs: cannot read " + file_.string() + "; starting empty");
+    if (read.outcome == FileRead::Outcome::Unreadable) {
+        // Writing would replace progress that may still be there.
+        refusesWrites_ = true;
+        Debug::LogError("PlayerPrefs: cannot read " + file_.string() + " (" + read.error +
+                        "); it is left alone and nothing is saved to it");
         return;
     }
     JsonParseError parseError;
-    const std::optional<Json> document = Json::Parse(text.str(), &parseError);
+    const std::optional<Json> document = Json::Parse(read.text, &parseError);
     if (!document || !document->isObject()) {
-        Debug::LogWarning("PlayerPrefs: " + file_.string() + " is corrupt (" +
-                          (document ? std::string("not a JSON object") : parseError.message) +
-                          "); starting empty");
+        const std::string reason = document ? std::string("not a JSON object") : parseError.message;
+        // Kept aside before any write replaces it, so it can be mended by hand.
+        const std::filesystem::path kept = file_.string() + ".corrupt";
+        const std::string keepError = WriteAtomically(kept, read.text, nullptr);
+        if (!keepError.empty()) {
+            refusesWrites_ = true;
+            Debug::LogError("PlayerPrefs: " + file_.string() + " is corrupt (" + reason +
+                            ") and cannot be kept aside (" + keepError +
+                            "); it is left alone and nothing is saved to it");
+            return;
+        }
+        Debug::LogWarning("PlayerPrefs: " + file_.string() + " is corrupt (" + reason +
+                          "); kept as " + kept.string() + "; starting empty");
         return;
     }
     for (const auto& [key, value] : document->members()) {
@@ -117,16 +182,23 @@ void PrefsStore::EnsureLoaded() {
     }
 }
 
-void PrefsStore::Write() {
+bool PrefsStore::Write() {
+    if (refusesWrites_) {
+        unsaved_ = true;
+        return false;
+    }
     Json document = Json::MakeObject();
-    for (const auto& [key, value] : values_) {
-        std::visit([&document, &key](const auto& v) { document.Set(key, Json(v)); }, value);
+    // Not a structured binding: clang 14 cannot capture one.
+    for (const auto& entry : values_) {
+        const std::string& key = entry.first;
+        std::visit([&document, &key](const auto& v) { document.Set(key, Json(v)); }, entry.second);
     }
     const std::string error = WriteAtomically(file_, document.Dump(), beforeRename);
     unsaved_ = !error.empty();
     if (unsaved_) {
         Debug::LogError("PlayerPrefs: " + error);
     }
+    return !unsaved_;
 }
 
 bool PrefsStore::HasKey(const std::string& key) {
@@ -161,41 +233,43 @@ float PrefsStore::GetFloat(const std::string& key, float defaultValue) {
     return std::get<float>(found->second);
 }
 
-void PrefsStore::SetString(const std::string& key, std::string value) {
+bool PrefsStore::SetString(const std::string& key, std::string value) {
     EnsureLoaded();
     values_[key] = std::move(value);
-    Write();
+    return Write();
 }
 
-void PrefsStore::SetInt(const std::string& key, int value) {
+bool PrefsStore::SetInt(const std::string& key, int value) {
     EnsureLoaded();
     values_[key] = value;
-    Write();
+    return Write();
 }
 
-void PrefsStore::SetFloat(const std::string& key, float value) {
+bool PrefsStore::SetFloat(const std::string& key, float value) {
     EnsureLoaded();
     values_[key] = value;
-    Write();
+    return Write();
 }
 
-void PrefsStore::DeleteKey(const std::string& key) {
+bool PrefsStore::DeleteKey(const std::string& key) {
     EnsureLoaded();
     if (values_.erase(key) > 0 || unsaved_) {
-        Write();
+        return Write();
     }
+    return true;
 }
 
-void PrefsStore::DeleteAll() {
+bool PrefsStore::DeleteAll() {
     EnsureLoaded();
     values_.clear();
-    Write();
+    return Write();
 }
 
-void PrefsStore::Save() {
+bool PrefsStore::Save() {
     if (unsaved_) {
-        Write();
+        return Write();
     }
+    return true;
 }
 
 // ---- static facade --------------------------------------------------------------------------
@@ -204,40 +278,40 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
     return Engine::current().prefs().GetString(key, defaultValue);
 }
 
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-    Engine::current().prefs().SetString(key, value);
+bool PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    return Engine::current().prefs().SetString(key, value);
 }
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
     return Engine::current().prefs().GetInt(key, defaultValue);
 }
 
-void PlayerPrefs::SetInt(const std::string& key, int value) {
-    Engine::current().prefs().SetInt(key, value);
+bool PlayerPrefs::SetInt(const std::string& key, int value) {
+    return Engine::current().prefs().SetInt(key, value);
 }
 
 float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
     return Engine::current().prefs().GetFloat(key, defaultValue);
 }
 
-void PlayerPrefs::SetFloat(const std::string& key, float value) {
-    Engine::current().prefs().SetFloat(key, value);
+bool PlayerPrefs::SetFloat(const std::string& key, float value) {
+    return Engine::current().prefs().SetFloat(key, value);
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) {
     return Engine::current().prefs().HasKey(key);
 }
 
-void PlayerPrefs::DeleteKey(const std::string& key) {
-    Engine::current().prefs().DeleteKey(key);
+bool PlayerPrefs::DeleteKey(const std::string& key) {
+    return Engine::current().prefs().DeleteKey(key);
 }
 
-void PlayerPrefs::DeleteAll() {
-    Engine::current().prefs().DeleteAll();
+bool PlayerPrefs::DeleteAll() {
+    return Engine::current().prefs().DeleteAll();
 }
 
-void PlayerPrefs::Save() {
-    Engine::current().prefs().Save();
+bool PlayerPrefs::Save() {
+    return Engine::current().prefs().Save();
 }
 
 }  // namespace engine

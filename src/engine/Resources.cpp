@@ -1,8 +1,11 @@
 #include "engine/Resources.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "engine/Engine.h"
 #include "engine/EngineError.h"
@@ -16,8 +19,18 @@ namespace engine {
 namespace {
 
 constexpr const char* kExtension = ".json";
+// Far above any content file; a stray huge file is refused before it is read.
+constexpr std::uintmax_t kMaxAssetFileBytes = 64u << 20;
+// How much of a file is looked at to find its type without reading all of it.
+constexpr std::size_t kTypeProbeBytes = 4096;
 
 Json ReadDocument(const std::filesystem::path& file, const std::string& key) {
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
+    if (!sizeError && size > kMaxAssetFileBytes) {
+        throw AssetError(key + ": " + std::to_string(size) + " bytes, more than the " +
+                         std::to_string(kMaxAssetFileBytes) + " an asset file may hold");
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         throw AssetError(key + ": cannot open file");
@@ -39,12 +52,64 @@ Json ReadDocument(const std::filesystem::path& file, const std::string& key) {
     return std::move(*document);
 }
 
+// The type of a file that starts with its "type" member, as every content file does, read from
+// the file's first bytes; nullopt when the start does not show it plainly (the whole file is
+// read then).
+std::optional<std::string> LeadingType(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string head(kTypeProbeBytes, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    std::size_t at = 0;
+    const auto skipSpace = [&] {
+        while (at < head.size() &&
+               (head[at] == ' ' || head[at] == '\t' || head[at] == '\n' || head[at] == '\r')) {
+            ++at;
+        }
+    };
+    const auto expect = [&](std::string_view text) {
+        skipSpace();
+        if (head.compare(at, text.size(), text) != 0) {
+            return false;
+        }
+        at += text.size();
+        return true;
+    };
+    if (!expect("{") || !expect("\"type\"") || !expect(":") || !expect("\"")) {
+        return std::nullopt;
+    }
+    const std::size_t start = at;
+    for (; at < head.size(); ++at) {
+        const auto c = static_cast<unsigned char>(head[at]);
+        if (c == '"') {
+            return head.substr(start, at - start);
+        }
+        if (c == '\\' || c < 0x20) {
+            return std::nullopt;  // escapes are left to the parser
+        }
+    }
+    return std::nullopt;
+}
+
+// Content paths name files under the root, as clip files do.
+void CheckInsideRoot(const std::string& path) {
+    const std::filesystem::path relative(path);
+    if (relative.has_root_path()) {
+        throw AssetError(path + ": an asset is named relative to the resource root");
+    }
+    const std::filesystem::path normal = relative.lexically_normal();
+    if (!normal.empty() && *normal.begin() == "..") {
+        throw AssetError(path + ": an asset must lie under the resource root");
+    }
+}
+
 }  // namespace
 
 AssetStore::AssetStore(std::filesystem::path root, const TypeRegistry& types)
     : root_(std::move(root)), types_(types) {}
 
 std::string AssetStore::Key(const std::string& path) const {
+    CheckInsideRoot(path);
     std::string key = std::filesystem::path(path).lexically_normal().generic_string();
     while (key.starts_with("./")) {
         key.erase(0, 2);
@@ -122,12 +187,16 @@ std::string AssetStore::TypeNameOf(const std::string& key) {
     if (const auto known = typeNames_.find(key); known != typeNames_.end()) {
         return known->second;
     }
+    if (std::optional<std::string> type = LeadingType(root_ / key)) {
+        return typeNames_[key] = std::move(*type);
+    }
     const Json document = ReadDocument(root_ / key, key);
     return typeNames_[key] = document.at("type").GetString();
 }
 
 std::vector<std::shared_ptr<Object>> AssetStore::LoadAll(const std::string& folder,
                                                          const TypeInfo& type) {
+    CheckInsideRoot(folder);
     std::string prefix = std::filesystem::path(folder).lexically_normal().generic_string();
     if (prefix == ".") {
         prefix.clear();

@@ -24,7 +24,7 @@ public:
     const std::filesystem::path& root() const { return root_; }
 
     // `path` is relative to the root, with or without ".json". nullptr when there is no
-    // such file; AssetError when it is broken.
+    // such file; AssetError when it is broken or the path leads out of the root.
     std::shared_ptr<Object> Load(const std::string& path);
     // Every asset under root/folder whose type is `type` or derived, in sorted path order.
     std::vector<std::shared_ptr<Object>> LoadAll(const std::string& folder, const TypeInfo& type);

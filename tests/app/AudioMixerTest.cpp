@@ -1,8 +1,11 @@
 // The desktop program's sound: decoding clip files and mixing the playing sources.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -155,7 +158,7 @@ TEST(AudioMixerTest, PlayingAgainOnASourceRestartsIt) {
     EXPECT_FLOAT_EQ(Mix(mixer, 1)[0], 0.1f);
 }
 
-TEST(AudioMixerTest, VoicesAddUpAndTheSumIsClipped) {
+TEST(AudioMixerTest, VoicesAddUpAndALoudSumIsTurnedDownBothSidesAlike) {
     AudioMixer mixer(48000);
     auto stereo = std::make_shared<ClipSamples>();
     stereo->channels = 2;
@@ -164,10 +167,69 @@ TEST(AudioMixerTest, VoicesAddUpAndTheSumIsClipped) {
     mixer.Play(1, stereo, 1.0f, 1.0f, false);
     mixer.Play(2, Mono({0.5f, 0.5f}), 1.0f, 1.0f, false);
     const auto out = Mix(mixer, 2);
-    EXPECT_FLOAT_EQ(out[0], 1.0f);    // 1.25 clipped
-    EXPECT_FLOAT_EQ(out[1], -0.25f);  // the right channel is the clip's own
-    EXPECT_FLOAT_EQ(out[2], 0.75f);
-    EXPECT_FLOAT_EQ(out[3], 0.25f);
+    // 1.25 needs a gain of 0.8, which the right side gets as well (-0.25 to -0.2); a clip
+    // would have left it at -0.25.
+    EXPECT_FLOAT_EQ(out[0], 1.0f);
+    EXPECT_FLOAT_EQ(out[1], -0.2f);
+    // The next frame is turned down alike: the gain holds a while after a peak.
+    EXPECT_FLOAT_EQ(out[2], 0.75f * 0.8f);
+    EXPECT_FLOAT_EQ(out[3], 0.25f * 0.8f);
+}
+
+// Sixteen full-scale voices of one tone at once: the sum peaks at 16.
+TEST(AudioMixerTest, SixteenLoudVoicesStayInRangeLoudAndUnbroken) {
+    constexpr int kRate = 48000;
+    constexpr int kPeriod = 96;  // a 500 Hz tone
+    std::vector<float> tone(kPeriod);
+    for (int i = 0; i < kPeriod; ++i)
+        tone[static_cast<std::size_t>(i)] = std::sin(2.0f * 3.14159265f * i / kPeriod);
+    AudioMixer mixer(kRate);
+    for (int source = 0; source < 16; ++source)
+        mixer.Play(source, Mono(tone, kRate), 1.0f, 1.0f, true);
+    const auto out = Mix(mixer, kRate / 2);
+    float peak = 0.0f;
+    for (float sample : out) {
+        ASSERT_LE(std::fabs(sample), 1.0f);
+        peak = std::max(peak, std::fabs(sample));
+    }
+    EXPECT_GT(peak, 0.99f);  // loud: as loud as the output goes
+    // Not squared off: the last period is the tone at one level. A clip would hold 1 over
+    // most of each half period (16 sin t >= 1 for all but 4% of it).
+    const std::size_t last = out.size() / 2 - kPeriod;
+    const float level = out[2 * (last + kPeriod / 4)];
+    EXPECT_GT(level, 0.99f);
+    for (int i = 0; i < kPeriod; ++i) {
+        const std::size_t frame = last + static_cast<std::size_t>(i);
+        EXPECT_NEAR(out[2 * frame], level * tone[frame % kPeriod], 0.01f) << i;
+        EXPECT_EQ(out[2 * frame + 1], out[2 * frame]);
+    }
+}
+
+TEST(AudioMixerTest, AfterALoudMixAQuietOneComesBackUntouched) {
+    AudioMixer mixer(48000);
+    for (int source = 0; source < 4; ++source)
+        mixer.Play(source, Mono({1.0f, 1.0f}), 1.0f, 1.0f, false);
+    EXPECT_FLOAT_EQ(Mix(mixer, 1)[0], 1.0f);
+    EXPECT_FLOAT_EQ(mixer.limiterGain(), 0.25f);
+    mixer.Play(9, Mono(std::vector<float>(48000, 0.5f)), 1.0f, 1.0f, false);
+    const auto out = Mix(mixer, 48000);
+    EXPECT_FLOAT_EQ(out[0], 1.0f);      // the loud voices' last frame
+    EXPECT_LT(out[4], 0.25f);           // the quiet one right after is still turned down
+    EXPECT_FLOAT_EQ(out.back(), 0.5f);  // a second later the gain is 1 again
+    EXPECT_EQ(mixer.limiterGain(), 1.0f);
+}
+
+TEST(AudioMixerTest, ABrokenSampleIsSilenceAndLeavesTheGainAlone) {
+    AudioMixer mixer(48000);
+    mixer.Play(1,
+               Mono({std::numeric_limits<float>::quiet_NaN(),
+                     std::numeric_limits<float>::infinity(), 0.5f}),
+               1.0f, 1.0f, false);
+    const auto out = Mix(mixer, 3);
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_EQ(out[2], 0.0f);
+    EXPECT_EQ(out[4], 0.5f);
+    EXPECT_EQ(mixer.limiterGain(), 1.0f);
 }
 
 }  // namespace

@@ -67,7 +67,11 @@ TEST_F(EntityIndexTest, LosingTheComponentOrBeingDestroyedLeavesTheIndex) {
 
 TEST_F(EntityIndexTest, RefusesASecondEntityUnderAHeldKeyAndKeepsTheFirst) {
     const std::vector<std::pair<const char*, std::function<void(TestEntity&)>>> aftermaths = {
-        {"refused entity loses the component", [](TestEntity& e) { e.RemoveName(); }},
+        {"refused entity was left without the component and takes a free key",
+         [](TestEntity& e) {
+             EXPECT_FALSE(e.hasName());
+             e.AddName("other");
+         }},
         {"refused entity is destroyed", [](TestEntity& e) { e.Destroy(); }},
         {"refused entity moves to a free key", [](TestEntity& e) { e.ReplaceName("free"); }},
     };
@@ -92,6 +96,59 @@ TEST_F(EntityIndexTest, RefusesASecondEntityUnderAHeldKeyAndKeepsTheFirst) {
         aftermath(*second);
         EXPECT_EQ(index->GetEntity("taken"), first);
         EXPECT_EQ(first->retainCount(), 2);
+    }
+}
+
+// A change the index refuses is not made: the entity keeps what it had, the index what it
+// had, and the object the change took from the pool goes back onto it.
+TEST_F(EntityIndexTest, RefusedChangeLeavesEntityIndexAndPoolAsTheyWere) {
+    struct Case {
+        const char* what;
+        std::function<void(TestEntity&)> prepare;  // the second entity's state before
+        std::function<void(TestEntity&)> change;   // refused
+        std::function<void(TestEntity&)> expectKept;
+    };
+    const std::vector<Case> cases = {
+        {"add", [](TestEntity&) {}, [](TestEntity& e) { e.AddName("taken"); },
+         [](TestEntity& e) { EXPECT_FALSE(e.hasName()); }},
+        {"replace", [](TestEntity& e) { e.AddName("mine"); },
+         [](TestEntity& e) { e.ReplaceName("taken"); },
+         [](TestEntity& e) { EXPECT_EQ(e.name().value, "mine"); }},
+        {"remove that enters the group", [](TestEntity& e) { e.isTagged(true).AddName("taken"); },
+         [](TestEntity& e) { e.isTagged(false); },
+         [](TestEntity& e) { EXPECT_TRUE(e.isTagged()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestContext context;
+        // Untagged named entities, keyed by the name they hold (the handed component may
+        // be the tag).
+        auto index = std::make_unique<NameIndex>(
+            "Name", context.GetGroup(ecs::AllOf({Name}).NoneOf({Tag})),
+            [](TestEntity& e, ecs::IComponent*) { return e.name().value; });
+        TestEntity* first = context.CreateEntity();
+        TestEntity* second = context.CreateEntity();
+        first->AddName("taken");
+        c.prepare(*second);
+        // One free object on each pool, so a change takes it from there.
+        TestEntity* spare = context.CreateEntity();
+        spare->AddName("spare").isTagged(true);
+        spare->Destroy();
+        const auto namePool = context.GetComponentPool(Name);
+        const auto tagPool = context.GetComponentPool(Tag);
+        const int secondComponents = second->componentCount();
+        const int secondRetains = second->retainCount();
+
+        EXPECT_THROW(c.change(*second), ecs::EntityIndexException);
+        c.expectKept(*second);
+        EXPECT_EQ(second->componentCount(), secondComponents);
+        EXPECT_EQ(second->retainCount(), secondRetains);
+        EXPECT_EQ(index->GetEntity("taken"), first);
+        EXPECT_EQ(context.GetComponentPool(Name), namePool);
+        EXPECT_EQ(context.GetComponentPool(Tag), tagPool);
+        if (second->hasName() && !second->isTagged()) {
+            EXPECT_EQ(index->GetEntity(second->name().value), second);
+        }
     }
 }
 

@@ -22,9 +22,10 @@ using engine::BannerPosition;
 class AdNetworkTest : public ::testing::Test {
 protected:
     enginetest::TempDir dir_;
+    // Before the engine: its teardown may still deliver answers that write here.
+    std::vector<std::string> heard_;
     engine::Engine engine_{enginetest::RecordingOptionsIn(dir_)};
     std::shared_ptr<AdNetwork> network_ = AdNetwork::current();
-    std::vector<std::string> heard_;
 
     AdNetwork::Callback Note(std::string what) {
         return [this, what] { heard_.push_back(what); };

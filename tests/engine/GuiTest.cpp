@@ -136,4 +136,23 @@ TEST(GuiStyleTest, MetricsIgnoreColourMarkupAndWrap) {
     EXPECT_EQ(style.CalcHeight("abcdefghij", 40.0f), 3 * 25.0f);
 }
 
+TEST(GuiStyleTest, MetricsCountCodePointsNotBytes) {
+    engine::GuiStyle style{"s", 20, ""};  // 10 pixels a glyph
+    struct Case {
+        const char* text;
+        float width;
+    };
+    const Case cases[] = {
+        {"Данные", 60.0f},            // two bytes a letter
+        {"€5", 20.0f},                // three bytes and one
+        {"\xF0\x9F\x98\x80", 10.0f},  // four bytes
+        {"\xD0x\x80", 30.0f},         // a cut sequence and a stray byte are a glyph each
+        {"<color=#FF0000>Ж</color>", 10.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(style.CalcSize(c.text).x, c.width) << c.text;
+    // Ten two-byte letters, four to a 40 pixel line.
+    EXPECT_EQ(style.CalcHeight("ЖЖЖЖЖЖЖЖЖЖ", 40.0f), 3 * 25.0f);
+}
+
 }  // namespace

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -85,14 +89,16 @@ TEST_F(PlayerPrefsTest, FailedRenameIsLoggedKeepsTheOldFileAndIsRetriedOnSave) {
     engine_->prefs().beforeRename = [](const std::filesystem::path& temporary) {
         std::filesystem::remove(temporary);
     };
-    PlayerPrefs::SetInt("level", 4);
+    EXPECT_FALSE(PlayerPrefs::SetInt("level", 4)) << "the caller learns that nothing was written";
     EXPECT_EQ(FileText(), before);
     EXPECT_EQ(PlayerPrefs::GetInt("level"), 4);  // nothing set is lost in memory
+    EXPECT_TRUE(engine_->prefs().hasUnsavedChanges());
     ASSERT_EQ(log.messages(engine::LogType::Error).size(), 1u);
     EXPECT_EQ(log.messages(engine::LogType::Error)[0].rfind("PlayerPrefs: cannot replace ", 0), 0u);
 
     engine_->prefs().beforeRename = nullptr;
-    PlayerPrefs::Save();
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_FALSE(engine_->prefs().hasUnsavedChanges());
     Start();
     EXPECT_EQ(PlayerPrefs::GetInt("level"), 4);
 }
@@ -100,20 +106,137 @@ TEST_F(PlayerPrefsTest, FailedRenameIsLoggedKeepsTheOldFileAndIsRetriedOnSave) {
 TEST_F(PlayerPrefsTest, CorruptFileIsReportedAndLeftAloneUntilTheNextSet) {
     const char* corrupt = "{\"level\": 3,";
     dir_.Write("data/prefs.json", corrupt);
+    dir_.Write("data/prefs.json.corrupt", "an older copy");
     engine::LogCapture log;
     Start();
 
     EXPECT_EQ(PlayerPrefs::GetInt("level", -1), -1);
     const std::string file = (dir_.path() / "data/prefs.json").string();
-    EXPECT_EQ(log.messages(engine::LogType::Warning),
-              (std::vector<std::string>{"PlayerPrefs: " + file +
-                                        " is corrupt (invalid JSON at line 1, column 13); "
-                                        "starting empty"}));
+    EXPECT_EQ(
+        log.messages(engine::LogType::Warning),
+        (std::vector<std::string>{"PlayerPrefs: " + file +
+                                  " is corrupt (invalid JSON at line 1, column 13); kept as " +
+                                  file + ".corrupt; starting empty"}));
+    EXPECT_EQ(dir_.Read("data/prefs.json.corrupt"), corrupt) << "replacing the older copy";
     PlayerPrefs::DeleteKey("level");  // nothing to delete: no write
     EXPECT_EQ(FileText(), corrupt);
 
-    PlayerPrefs::SetInt("level", 1);
+    EXPECT_TRUE(PlayerPrefs::SetInt("level", 1));
     EXPECT_EQ(FileText(), "{\"level\":1}");
+    EXPECT_EQ(dir_.Read("data/prefs.json.corrupt"), corrupt) << "the copy stays for recovery";
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "data/prefs.json.corrupt.tmp"));
+}
+
+TEST_F(PlayerPrefsTest, ACorruptFileThatCannotBeKeptAsideIsNeverWritten) {
+    const char* corrupt = "[1, 2]";
+    dir_.Write("data/prefs.json", corrupt);
+    // A directory where the copy would go: the copy cannot replace it.
+    std::filesystem::create_directories(dir_.path() / "data/prefs.json.corrupt/inside");
+    engine::LogCapture log;
+    Start();
+
+    EXPECT_FALSE(PlayerPrefs::SetInt("level", 1));
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 1);
+    EXPECT_EQ(FileText(), corrupt);
+    ASSERT_EQ(log.messages(engine::LogType::Error).size(), 1u);
+    EXPECT_NE(log.messages(engine::LogType::Error)[0].find("cannot be kept aside"),
+              std::string::npos)
+        << log.messages(engine::LogType::Error)[0];
+}
+
+// A prefs.json that exists but cannot be read, made in one of several ways.
+struct Unreadable {
+    const char* name;
+    // Makes `file` unreadable; false when this way does not work here (the reason in `why`).
+    bool (*make)(const std::filesystem::path& file, std::string& why);
+    const char* reason;  // in the error, after the file name
+};
+
+bool MakeDirectory(const std::filesystem::path& file, std::string&) {
+    std::filesystem::create_directories(file / "inside");
+    return true;
+}
+
+bool MakeFifo(const std::filesystem::path& file, std::string&) {
+    std::filesystem::create_directories(file.parent_path());
+    return ::mkfifo(file.c_str(), 0644) == 0;
+}
+
+bool MakeForbidden(const std::filesystem::path& file, std::string& why) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << R"({"level":5})";
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    // Root reads whatever the permissions say.
+    if (std::ifstream probe(file); probe.is_open()) {
+        why = "the file stays readable for this user (root?)";
+        return false;
+    }
+    return true;
+}
+
+TEST_F(PlayerPrefsTest, AFileThatCannotBeReadIsLeftAloneAndNeverWritten) {
+    const Unreadable cases[] = {
+        {"a directory", MakeDirectory, "not a regular file"},
+        {"a FIFO", MakeFifo, "not a regular file"},
+        {"no read permission", MakeForbidden, "Permission denied"},
+    };
+    for (const Unreadable& c : cases) {
+        SCOPED_TRACE(c.name);
+        const enginetest::TempDir dir;
+        const std::filesystem::path file = dir.path() / "data/prefs.json";
+        std::string why;
+        if (!c.make(file, why)) {
+            std::cout << "[ SKIPPED  ] the case of " << c.name << ": " << why << '\n';
+            continue;
+        }
+        const auto type = std::filesystem::symlink_status(file).type();
+        engine::LogCapture log;
+        {
+            engine::Engine engine(enginetest::OptionsIn(dir));
+            EXPECT_EQ(PlayerPrefs::GetInt("level", -1), -1);  // does not hang on a FIFO
+            EXPECT_FALSE(PlayerPrefs::SetInt("level", 1)) << "refused";
+            EXPECT_EQ(PlayerPrefs::GetInt("level"), 1) << "kept in memory";
+            EXPECT_FALSE(PlayerPrefs::Save());
+            EXPECT_FALSE(PlayerPrefs::DeleteAll());
+            EXPECT_TRUE(engine.prefs().refusesWrites());
+            EXPECT_TRUE(engine.prefs().hasUnsavedChanges());
+        }
+        EXPECT_EQ(log.messages(engine::LogType::Error),
+                  (std::vector<std::string>{"PlayerPrefs: cannot read " + file.string() + " (" +
+                                            c.reason +
+                                            "); it is left alone and nothing is saved to it"}));
+        EXPECT_TRUE(log.messages(engine::LogType::Warning).empty());
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), type);
+        EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+        if (type == std::filesystem::file_type::regular) {
+            std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+            EXPECT_EQ(dir.Read("data/prefs.json"), R"({"level":5})");
+        }
+    }
+}
+
+std::size_t OpenDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+TEST_F(PlayerPrefsTest, AFailedSyncClosesTheFileAndIsRetried) {
+    PlayerPrefs::SetInt("level", 3);
+    // The temporary file is /dev/null, which cannot be synced.
+    std::filesystem::create_symlink("/dev/null", dir_.path() / "data/prefs.json.tmp");
+    engine::LogCapture log;
+    const std::size_t before = OpenDescriptors();
+    EXPECT_FALSE(PlayerPrefs::SetInt("level", 4));
+    EXPECT_EQ(OpenDescriptors(), before) << "no descriptor is leaked";
+    ASSERT_EQ(log.messages(engine::LogType::Error).size(), 1u);
+    EXPECT_EQ(log.messages(engine::LogType::Error)[0].rfind("PlayerPrefs: cannot sync ", 0), 0u)
+        << log.messages(engine::LogType::Error)[0];
+    EXPECT_EQ(FileText(), "{\"level\":3}");
+
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(FileText(), "{\"level\":4}");
 }
 
 // Sets or clears an environment variable for the scope of the test.

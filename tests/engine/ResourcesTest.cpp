@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,63 @@ TEST_F(ResourcesTest, PathOfNamesTheFileALoadedAssetCameFrom) {
         << "loaded through a reference";
     const AlphaConfig unloaded;
     EXPECT_EQ(engine::Resources::PathOf(unloaded), "");
+}
+
+TEST_F(ResourcesTest, AssetPathsStayUnderTheRoot) {
+    // A valid asset just outside the root, reachable by "../" and by its absolute path.
+    dir_.Write("outside.json", R"({"type": "Test.AlphaConfig", "fields": {"lives": 9}})");
+    const std::string absolute = (dir_.path() / "outside").string();
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"../outside", "../outside: an asset must lie under the resource root"},
+        {"Configs/../../outside",
+         "Configs/../../outside: an asset must lie under the resource root"},
+        {absolute, absolute + ": an asset is named relative to the resource root"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            engine::Resources::Load(c.path);
+            ADD_FAILURE() << "loaded";
+        } catch (const engine::AssetError& error) {
+            EXPECT_EQ(error.what(), c.message);
+        }
+        // The same through a reference in a content file.
+        dir_.Write(
+            "assets/Configs/b/Beta.json",
+            R"({"type": "Test.BetaConfig", "fields": {"alpha": {"asset": ")" + c.path + R"("}}})");
+        try {
+            engine::Resources::Load("Configs/b/Beta");
+            ADD_FAILURE() << "loaded through a reference";
+        } catch (const engine::AssetError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+        EXPECT_THROW(engine::Resources::LoadAll<BaseConfig>(c.path), engine::AssetError);
+    }
+    EXPECT_NE(engine::Resources::Load("Configs/../Configs/a/Alpha"), nullptr)
+        << "a path that stays inside is fine";
+}
+
+TEST_F(ResourcesTest, AStrayFileIsNotReadWholeToLearnItsType) {
+    // Its type shows in its first bytes; what follows is not even JSON.
+    dir_.Write("assets/Stray/Big.json",
+               R"({"type": "Prefab", "objects": [)" + std::string(100000, '[') + "oops");
+    EXPECT_EQ(Names(engine::Resources::LoadAll<BaseConfig>()),
+              (std::vector<std::string>{"Alpha", "Beta", "Further"}));
+    // One without its type up front is read whole, up to a bound.
+    const std::filesystem::path huge = dir_.path() / "assets/Stray/Huge.json";
+    std::ofstream(huge) << "";
+    std::filesystem::resize_file(huge, std::uintmax_t{65} << 20);  // sparse, all zeros
+    try {
+        engine::Resources::LoadAll<BaseConfig>();
+        ADD_FAILURE() << "no error";
+    } catch (const engine::AssetError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Stray/Huge.json: 68157440 bytes, more than the 67108864 an asset file may hold");
+    }
 }
 
 }  // namespace

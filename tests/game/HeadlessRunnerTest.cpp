@@ -2,6 +2,7 @@
 // cannot start.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "engine/EngineTestSupport.h"
+#include "engine/Json.h"
 #include "game/Core/CoreTestSupport.h"
 
 namespace {
@@ -134,6 +136,157 @@ TEST_F(HeadlessRunnerTest, AutoplayOptionsAreChecked) {
         EXPECT_EQ(run.exitCode, 2) << run.output;
         EXPECT_TRUE(Contains(run.output, "usage: headless")) << run.output;
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::string Quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
+
+TEST_F(HeadlessRunnerTest, StoredProgressBesideAForeignMemberIsKept) {
+    const std::string stored =
+        R"({"Core.UserData.UserDataMoneyComponent":77,)"
+        R"("Core.UserData.UserDataCurrentGameLevelComponent":2,"Future.Key":"abc"})";
+    engine::Json prefs = engine::Json::MakeObject();
+    prefs.Set("playerData", engine::Json(stored));
+    dir.Write("data/prefs.json", prefs.Dump());
+
+    const Outcome run = RunHeadless("--frames 5 --data-dir " + Quoted(dir.path() / "data"));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Contains(run.output, "[frame 1] state MainMenu\n")) << run.output;
+    const std::optional<engine::Json> saved = engine::Json::Parse(dir.Read("data/prefs.json"));
+    ASSERT_TRUE(saved && saved->Find("playerData") != nullptr) << dir.Read("data/prefs.json");
+    const std::optional<engine::Json> user =
+        engine::Json::Parse(saved->Find("playerData")->GetString());
+    ASSERT_TRUE(user && user->isObject());
+    EXPECT_EQ(user->Find("Core.UserData.UserDataMoneyComponent")->TryGetInt32(), 77);
+    EXPECT_EQ(user->Find("Core.UserData.UserDataCurrentGameLevelComponent")->TryGetInt32(), 2);
+}
+
+TEST_F(HeadlessRunnerTest, AFailingInitializeStepEndsWithAnErrorStatusAndRunsNoPass) {
+    std::filesystem::copy(TA_TEST_ASSETS, dir.path() / "assets",
+                          std::filesystem::copy_options::recursive);
+    const std::string catalog = "assets/Configs/GameConfigsCatalog.json";
+    std::optional<engine::Json> json = engine::Json::Parse(dir.Read(catalog));
+    ASSERT_TRUE(json && json->Find("fields") != nullptr);
+    for (auto& [name, value] : json->members()) {
+        if (name == "fields")
+            value.Set("gameLevelsConfig", nullptr);
+    }
+    dir.Write(catalog, json->Dump(2));
+
+    const Outcome run = RunHeadless("--frames 5 --assets " + Quoted(dir.path() / "assets") +
+                                    " --data-dir " + Quoted(dir.path() / "data"));
+    const std::string message =
+        "Requested config with type   GameLevelsConfig   does not exists in any configs catalogs!";
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(Count(run.output, "Error: " + message + "\n"), 1) << run.output;
+    EXPECT_TRUE(Contains(run.output, "headless: start-up failed: " + message + "\n")) << run.output;
+    EXPECT_FALSE(Contains(run.output, "state MainMenu")) << run.output;
+    EXPECT_FALSE(Contains(run.output, "Exception")) << run.output;
+    EXPECT_FALSE(Contains(dir.Read("data/prefs.json"), "playerData")) << "no pass saved data";
+}
+
+TEST_F(HeadlessRunnerTest, ProgressThatCannotBeSavedEndsWithCodeFour) {
+    // The data directory is a regular file: nothing can be created in it.
+    dir.Write("not-a-dir", "x");
+    const std::string data = Quoted(dir.path() / "not-a-dir");
+    const Outcome run = RunHeadless("--frames 3 --data-dir " + data);
+    EXPECT_EQ(run.exitCode, 4) << run.output;
+    EXPECT_TRUE(Contains(run.output, "[frame 1] state MainMenu\n")) << run.output;
+    // One error per failed write (the console's setting, then the user data), each the store's.
+    EXPECT_EQ(Count(run.output, "Error: PlayerPrefs: cannot create "), Count(run.output, "Error: "))
+        << run.output;
+    EXPECT_TRUE(Contains(run.output, "LoadDataSystem файл с данными не найден"))
+        << "the debug lines are on" << run.output;
+    EXPECT_FALSE(Contains(run.output, "сохранены")) << "no success line after a failed write";
+    EXPECT_TRUE(Contains(run.output, "headless: the progress could not be saved to "))
+        << run.output;
+
+    // It wins over the goal not reached.
+    const Outcome short_run = RunHeadless("--frames 30 --autoplay win --data-dir " + data);
+    EXPECT_EQ(short_run.exitCode, 4) << short_run.output;
+    EXPECT_TRUE(Contains(short_run.output, "did not reach its goal")) << short_run.output;
+}
+
+TEST_F(HeadlessRunnerTest, AnUnreadablePrefsFileIsLeftAloneAndEndsWithCodeFour) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::filesystem::path& file);
+    };
+    const Case cases[] = {
+        {"a directory",
+         [](const std::filesystem::path& file) {
+             std::filesystem::create_directories(file / "inside");
+         }},
+        {"a FIFO",
+         [](const std::filesystem::path& file) {
+             std::filesystem::create_directories(file.parent_path());
+             ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const enginetest::TempDir data;
+        const std::filesystem::path file = data.path() / "prefs.json";
+        c.make(file);
+        const auto type = std::filesystem::symlink_status(file).type();
+        const Outcome run = RunHeadless("--frames 3 --data-dir " + Quoted(data.path()));
+        EXPECT_EQ(run.exitCode, 4) << run.output;
+        EXPECT_TRUE(Contains(run.output, "[frame 1] state MainMenu\n")) << "the game goes on";
+        EXPECT_EQ(Count(run.output, "Error: "), 1) << run.output;
+        EXPECT_TRUE(Contains(run.output, "Error: PlayerPrefs: cannot read " + file.string() +
+                                             " (not a regular file)"))
+            << run.output;
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), type) << "left alone";
+    }
+}
+
+TEST_F(HeadlessRunnerTest, AnUnparsablePrefsFileIsKeptAsideBeforeItIsReplaced) {
+    dir.Write("data/prefs.json", "{\"playerData\":");
+    const Outcome run = RunHeadless("--frames 3 --data-dir " + Quoted(dir.path() / "data"));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(
+        Contains(run.output, "kept as " + (dir.path() / "data/prefs.json.corrupt").string()))
+        << run.output;
+    EXPECT_EQ(dir.Read("data/prefs.json.corrupt"), "{\"playerData\":");
+    EXPECT_TRUE(Contains(dir.Read("data/prefs.json"), "UserDataMoneyComponent"));
+}
+
+TEST_F(HeadlessRunnerTest, NumberOptionsOutOfRangeAreRefusedWithAClearError) {
+    struct Case {
+        const char* arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"--tap 540,460,2147483648", "headless: --tap 540,460,2147483648: expected X,Y,FRAME"},
+        {"--tap 540,460,0", "headless: --tap 540,460,0: expected X,Y,FRAME"},
+        {"--tap 540,460,5x", "headless: --tap 540,460,5x: expected X,Y,FRAME"},
+        {"--tap 540,460,5,6", "headless: --tap 540,460,5,6: expected X,Y,FRAME"},
+        {"--tap 1e40,460,5", "headless: --tap 1e40,460,5: expected X,Y,FRAME"},
+        {"--tap nan,460,5", "headless: --tap nan,460,5: expected X,Y,FRAME"},
+        {"--frames 2147483648",
+         "headless: --frames 2147483648: expected a whole number from 0 to 2147483647"},
+        {"--frames -1", "headless: --frames -1: expected a whole number from 0 to 2147483647"},
+        {"--seed 99999999999",
+         "headless: --seed 99999999999: expected a whole number from -2147483648 to 2147483647"},
+        {"--levels 0", "headless: --levels 0: expected a whole number from 1 to 2147483647"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome run = RunHeadless(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_TRUE(Contains(run.output, c.error)) << run.output;
+        EXPECT_TRUE(Contains(run.output, "usage: headless")) << run.output;
+    }
+    // The largest frame is taken: the tap is never reached and nothing overflows.
+    const Outcome run = RunHeadless("--frames 2 --tap 540,460,2147483647 --data-dir " +
+                                    Quoted(dir.path() / "data"));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(Contains(run.output, "] tap ")) << run.output;
 }
 
 }  // namespace

@@ -154,6 +154,7 @@ class Context:
         self.path = path
         self.total = None
         self.checks = []
+        self.spans = []  # (first index, last index, lookup prefix, where)
         self.cleanup_order = []
         self.indices = []  # (index name, lookup name, where)
         self.components = []  # declared
@@ -216,6 +217,10 @@ def parse(path):
             if len(tokens) != 3:
                 fail(where, "expected 'check <index> <LookupName>'")
             context.checks.append((int(tokens[1]), tokens[2], where))
+        elif word == "span":
+            if len(tokens) != 4:
+                fail(where, "expected 'span <first> <last> <Prefix>'")
+            context.spans.append((int(tokens[1]), int(tokens[2]), tokens[3], where))
         elif word == "cleanup-order":
             context.cleanup_order.extend((t, where) for t in tokens[1:])
         elif word == "index":
@@ -311,6 +316,14 @@ def resolve(context):
             fail(w, "check names unknown component %s" % lookup)
         if c.index != index:
             fail(w, "check expects %s at %d but it sorts to %d" % (lookup, index, c.index))
+    for first, last, prefix, w in context.spans:
+        named = [c.index for c in everything if c.lookup.startswith(prefix)]
+        if named != list(range(first, last + 1)):
+            fail(w, "span expects the %s components at %d to %d but they sort to %s" %
+                 (prefix, first, last, named))
+        for c in everything[first:last + 1]:
+            if c.kind != "flag":
+                fail(w, "span %s: %s is not a flag" % (prefix, c.lookup))
 
     cleanup = [c for c in context.components if c.cleanup]
     order = []
@@ -821,12 +834,48 @@ def context_source(ctx):
     return w.text()
 
 
+def copied_string_fields(event):
+    c = event.component
+    return [f for f in c.fields if c.kind != "flag" and f.alias == "string"]
+
+
+def string_buffer(field):
+    return "_%sBuffer" % field.name
+
+
+def listener_arguments(event):
+    """Lines run before each listener call, and the value arguments of the call.
+
+    A listener is handed what the component object holds when it is called. Values that
+    are not plain numbers are copied for the call, so that a replace made by the listener,
+    which may take the object back from the pool and write into it, does not change the
+    argument under it; strings go into a buffer of the system, so dispatch allocates nothing
+    once it has grown."""
+    c = event.component
+    if c.kind == "flag":
+        return [], ""
+    copies = []
+    args = []
+    for f in c.fields:
+        if f.by_value:
+            args.append("component.%s" % f.name)
+        elif f.alias == "string":
+            copies.append("%s = component.%s;" % (string_buffer(f), f.name))
+            args.append(string_buffer(f))
+        else:
+            copies.append("const %s %s = component.%s;" % (f.cpp, f.name, f.name))
+            args.append(f.name)
+    return copies, "".join(", " + a for a in args)
+
+
 def event_systems_header(ctx):
     w = Writer()
     w(HEADER)
     w("#pragma once")
     w()
     w("#include <memory>")
+    if any(copied_string_fields(ev) for ev in ctx.events):
+        w("#include <string>")
     w("#include <vector>")
     w()
     w('#include "Generated/%s/%s.h"' % (ctx.name, ctx.context_class))
@@ -853,6 +902,8 @@ def event_systems_header(ctx):
             w("    ecs::Group<%s>& _listeners;" % E)
             w("    std::vector<%s*> _entityBuffer;" % E)
         w("    std::vector<%s*> _listenerBuffer;" % ev.interface)
+        for f in copied_string_fields(ev):
+            w("    std::string %s;" % string_buffer(f))
         w("};")
         w()
     w("class %sEventSystems final : public ecs::Systems {" % ctx.name)
@@ -893,7 +944,7 @@ def event_systems_source(ctx):
             w("bool %s::Filter(%s& entity) { return %s && entity.has%s(); }" % (S, E, has,
                                                                                lst.lookup))
         w()
-        values = "" if c.kind == "flag" else "".join(", component.%s" % f.name for f in c.fields)
+        copies, values = listener_arguments(ev)
         w("void %s::Execute(const std::vector<%s*>& entities) {" % (S, E))
         w("    for (%s* e : entities) {" % E)
         if c.kind != "flag":
@@ -906,6 +957,8 @@ def event_systems_source(ctx):
             w("            if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), "
               "list->end());")
             w("            for (%s* listener : _listenerBuffer) {" % ev.interface)
+            for line in copies:
+                w("                " + line)
             w("                listener->%s(*e%s);" % (ev.method, values))
             w("            }")
             w("        }")
@@ -915,6 +968,8 @@ def event_systems_source(ctx):
             w("        if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), "
               "list->end());")
             w("        for (%s* listener : _listenerBuffer) {" % ev.interface)
+            for line in copies:
+                w("            " + line)
             w("            listener->%s(*e%s);" % (ev.method, values))
             w("        }")
         w("    }")
@@ -1020,6 +1075,25 @@ def all_header(ctx):
         w('#include "Generated/%s/%sEventSystems.h"' % (ctx.name, ctx.name))
     if ctx.cleanup:
         w('#include "Generated/%s/%sCleanupSystems.h"' % (ctx.name, ctx.name))
+    return w.text()
+
+
+def listeners_header(ctx):
+    """Adds and takes off a listener by its interface, so that a caller names it once."""
+    w = Writer()
+    w(HEADER)
+    w("#pragma once")
+    w()
+    w('#include "Generated/%s/%s.h"' % (ctx.name, ctx.entity))
+    w()
+    w("// Taking off a listener from an entity without the list does nothing.")
+    for ev in ctx.events:
+        stem = ev.listener.lookup
+        w("inline void AddListener(%s& entity, %s* listener) { entity.Add%s(listener); }" %
+          (ctx.entity, ev.interface, stem))
+        w("inline void RemoveListener(%s& entity, %s* listener) {" % (ctx.entity, ev.interface))
+        w("    if (entity.has%s()) entity.Remove%s(listener);" % (stem, stem))
+        w("}")
     return w.text()
 
 
@@ -1212,6 +1286,7 @@ def generate(out_dir):
         files["%s/%s.h" % (n, ctx.context_class)] = context_header(ctx)
         files["%s/%s.cpp" % (n, ctx.context_class)] = context_source(ctx)
         if ctx.events:
+            files["%s/%sListeners.h" % (n, n)] = listeners_header(ctx)
             files["%s/%sEventSystems.h" % (n, n)] = event_systems_header(ctx)
             files["%s/%sEventSystems.cpp" % (n, n)] = event_systems_source(ctx)
         if ctx.cleanup:

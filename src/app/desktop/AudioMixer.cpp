@@ -12,6 +12,10 @@ namespace app::desktop {
 
 namespace {
 
+// Longer than a wave of any tone worth hearing; the release falls by e each tenth second.
+constexpr double kHoldSeconds = 0.05;
+constexpr double kReleaseSeconds = 0.1;
+
 std::uint32_t ReadU32(std::string_view bytes, std::size_t at) {
     std::uint32_t value = 0;
     for (int i = 3; i >= 0; --i)
@@ -129,6 +133,11 @@ ClipSamples DecodeWave(std::string_view bytes, const std::string& file) {
     return clip;
 }
 
+AudioMixer::AudioMixer(int outputRate)
+    : outputRate_(outputRate > 0 ? outputRate : 1),
+      holdFrames_(static_cast<int>(kHoldSeconds * outputRate_)),
+      release_(static_cast<float>(std::exp(-1.0 / (kReleaseSeconds * outputRate_)))) {}
+
 void AudioMixer::Play(int source, std::shared_ptr<const ClipSamples> clip, float volume,
                       float pitch, bool loop) {
     Stop(source);
@@ -189,8 +198,37 @@ void AudioMixer::Mix(float* out, int frames) {
     std::erase_if(voices_, [](const Voice& voice) {
         return !voice.loop && voice.position >= static_cast<double>(voice.clip->frames());
     });
-    for (int i = 0; i < 2 * frames; ++i)
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    Limit(out, std::max(frames, 0));
+}
+
+// The gain follows the loudest recent sample: it drops at once to what a louder one needs,
+// so nothing ever clips; it holds while the peaks keep coming, so a steady loud mix keeps its
+// shape instead of being squared off or pumped within a wave; and it comes back to 1 soon
+// after the peaks stop.
+void AudioMixer::Limit(float* out, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        float& left = out[2 * i];
+        float& right = out[2 * i + 1];
+        // A broken float clip must not stick the level at NaN for good.
+        if (!std::isfinite(left))
+            left = 0.0f;
+        if (!std::isfinite(right))
+            right = 0.0f;
+        const float peak = std::max(std::fabs(left), std::fabs(right));
+        if (peak >= level_) {
+            level_ = peak;
+            hold_ = holdFrames_;
+        } else if (hold_ > 0) {
+            --hold_;
+        } else {
+            level_ = std::max(peak, level_ * release_);
+        }
+        if (level_ > 1.0f) {
+            const float gain = 1.0f / level_;
+            left = std::clamp(left * gain, -1.0f, 1.0f);  // the clamp only catches rounding
+            right = std::clamp(right * gain, -1.0f, 1.0f);
+        }
+    }
 }
 
 }  // namespace app::desktop

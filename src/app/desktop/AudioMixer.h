@@ -27,7 +27,7 @@ ClipSamples DecodeWave(std::string_view bytes, const std::string& file);
 // backend locks around it.
 class AudioMixer {
 public:
-    explicit AudioMixer(int outputRate) : outputRate_(outputRate > 0 ? outputRate : 1) {}
+    explicit AudioMixer(int outputRate);
 
     int outputRate() const { return outputRate_; }
 
@@ -40,9 +40,13 @@ public:
     bool IsPlaying(int source) const;
     std::vector<int> playingSources() const;
 
-    // Writes `frames` stereo frames (2 × frames floats), clipped to [-1, 1]. Non-looped voices
-    // that run out are dropped.
+    // Writes `frames` stereo frames (2 × frames floats) within [-1, 1]. A sum that would go
+    // past that is turned down by a limiter (both sides alike) rather than clipped; a mix
+    // within range passes untouched. Non-looped voices that run out are dropped.
     void Mix(float* out, int frames);
+
+    // The limiter's gain after the last frame mixed: 1 unless a loud sum turned it down.
+    float limiterGain() const { return level_ > 1.0f ? 1.0f / level_ : 1.0f; }
 
 private:
     struct Voice {
@@ -54,8 +58,15 @@ private:
         double position = 0.0;  // in clip frames
     };
 
+    void Limit(float* out, int frames);
+
     int outputRate_;
     std::vector<Voice> voices_;
+    // The loudest recent sample, held for holdFrames_, then falling by release_ a frame.
+    float level_ = 0.0f;
+    int hold_ = 0;
+    int holdFrames_;
+    float release_;
 };
 
 }  // namespace app::desktop

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/Utf8.h"
+
 namespace app::desktop {
 
 namespace {
@@ -171,47 +173,6 @@ std::optional<engine::Color> ParseTagColor(std::u32string_view hex) {
     return engine::Color{channels[0], channels[1], channels[2], channels[3]};
 }
 
-std::u32string DecodeUtf8(std::string_view text) {
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int length = 0;
-        char32_t code = 0;
-        if (lead < 0x80) {
-            length = 1;
-            code = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            code = lead & 0x1Fu;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            code = lead & 0x0Fu;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            code = lead & 0x07u;
-        }
-        bool valid = length > 0 && i + length <= text.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = code << 6 | (next & 0x3Fu);
-        }
-        // Overlong forms and surrogates are as broken as a cut sequence.
-        static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (valid &&
-            (code < kMinimum[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)))
-            valid = false;
-        if (!valid) {
-            out.push_back(U'\uFFFD');
-            ++i;
-            continue;
-        }
-        out.push_back(code);
-        i += static_cast<std::size_t>(length);
-    }
-    return out;
-}
-
 }  // namespace
 
 bool BitmapFont::HasGlyph(char32_t character) {
@@ -223,7 +184,7 @@ const BitmapFont::Glyph& BitmapFont::GlyphFor(char32_t character) {
 }
 
 std::vector<StyledChar> ParseStyledText(std::string_view text) {
-    const std::u32string decoded = DecodeUtf8(text);
+    const std::u32string decoded = engine::DecodeUtf8(text);
     const std::u32string_view view(decoded);
     constexpr std::u32string_view kOpen = U"<color=";
     constexpr std::u32string_view kClose = U"</color>";

@@ -7,13 +7,17 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "app/desktop/BitmapFont.h"
+#include "app/desktop/FontFace.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Collider.h"
+#include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Gui.h"
@@ -227,16 +231,22 @@ void FillQuad(const ScreenQuad& quad, Color color) {
     glEnd();
 }
 
-// Lays text out in an axis-aligned pixel box (GUI and canvases alike), centred or from the
-// left, one quad per lit font pixel.
+}  // namespace
+
+// Where a text goes (GUI and canvases alike): a box of `width` x `height` units.
 struct TextBox {
     Vector2 origin;  // bottom left, screen pixels
     Vector2 xAxis;   // screen pixels per box unit
     Vector2 yAxis;
     float width = 0;
     float height = 0;
+
+    Vector2 At(float x, float y) const { return origin + xAxis * x + yAxis * y; }
 };
 
+namespace {
+
+// The fallback: centred or from the left, one quad per lit pixel of the bitmap font.
 void DrawStyledText(const std::vector<StyledChar>& text, const TextBox& box, float pixel,
                     bool centred, Color color) {
     const TextExtent extent = MeasureText(text);
@@ -278,13 +288,10 @@ void DrawStyledText(const std::vector<StyledChar>& text, const TextBox& box, flo
                         continue;
                     const float x0 = glyphLeft + static_cast<float>(column) * pixel;
                     const float x1 = x0 + pixel;
-                    const auto at = [&box](float x, float y) {
-                        return box.origin + box.xAxis * x + box.yAxis * y;
-                    };
-                    Vertex(at(x0, y0));
-                    Vertex(at(x0, y1));
-                    Vertex(at(x1, y1));
-                    Vertex(at(x1, y0));
+                    Vertex(box.At(x0, y0));
+                    Vertex(box.At(x0, y1));
+                    Vertex(box.At(x1, y1));
+                    Vertex(box.At(x1, y0));
                 }
             }
         }
@@ -295,6 +302,164 @@ void DrawStyledText(const std::vector<StyledChar>& text, const TextBox& box, flo
 }
 
 }  // namespace
+
+// The two faces and their atlases, each with its texture.
+struct DesktopRenderer::Fonts {
+    // More sizes than this at once (a text growing by animation, say) start the cache afresh.
+    static constexpr std::size_t kMaxAtlases = 48;
+
+    struct Atlas {
+        GlyphAtlas glyphs;
+        GLuint texture = 0;
+        std::uint64_t loaded = 0;  // the atlas version the texture holds, 0 for none
+    };
+
+    std::unique_ptr<FontFace> sans;
+    std::unique_ptr<FontFace> mono;
+    std::map<std::pair<const FontFace*, float>, Atlas> atlases;
+
+    ~Fonts() { DropAll(); }
+
+    void DropAll() {
+        for (auto& [key, atlas] : atlases) {
+            if (atlas.texture != 0)
+                glDeleteTextures(1, &atlas.texture);
+        }
+        atlases.clear();
+    }
+
+    // Before a frame: a full atlas starts over, so what this frame draws fits again.
+    void BeginFrame() {
+        if (atlases.size() > kMaxAtlases)
+            DropAll();
+        for (auto& [key, atlas] : atlases) {
+            if (atlas.glyphs.full())
+                atlas.glyphs.Clear();
+        }
+    }
+
+    Atlas& AtlasFor(FontFace& face, float pixelSize) {
+        auto it = atlases.find({&face, pixelSize});
+        if (it == atlases.end())
+            it = atlases.emplace(std::pair{&face, pixelSize}, Atlas{GlyphAtlas(face, pixelSize)})
+                     .first;
+        return it->second;
+    }
+
+    // Binds the atlas's texture, loading its pixels again when glyphs were added.
+    static void Bind(Atlas& atlas) {
+        if (atlas.texture == 0) {
+            glGenTextures(1, &atlas.texture);
+            glBindTexture(GL_TEXTURE_2D, atlas.texture);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        glBindTexture(GL_TEXTURE_2D, atlas.texture);
+        if (atlas.loaded != atlas.glyphs.version()) {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, atlas.glyphs.width(), atlas.glyphs.height(), 0,
+                         GL_ALPHA, GL_UNSIGNED_BYTE, atlas.glyphs.pixels().data());
+            atlas.loaded = atlas.glyphs.version();
+        }
+    }
+};
+
+DesktopRenderer::DesktopRenderer() : fonts_(std::make_unique<Fonts>()) {
+    std::string error;
+    for (auto [family, face] :
+         {std::pair{"DejaVu Sans", &fonts_->sans}, std::pair{"DejaVu Sans Mono", &fonts_->mono}}) {
+        const std::string file = FindFontFile(family);
+        if (!file.empty())
+            *face = FontFace::Open(file, error);
+    }
+    // Either face can stand in for the other; the GUI's cells only ask for narrow glyphs.
+    if (!fonts_->sans && fonts_->mono)
+        fonts_->sans = FontFace::Open(fonts_->mono->path(), error);
+    if (!fonts_->mono && fonts_->sans)
+        fonts_->mono = FontFace::Open(fonts_->sans->path(), error);
+    if (!fonts_->sans || !fonts_->mono) {
+        fonts_.reset();
+        engine::Debug::LogWarning(
+            "desktop: no DejaVu font found (fonts-dejavu-core): texts are drawn in the built-in "
+            "bitmap font, without letters outside ASCII");
+    }
+}
+
+DesktopRenderer::~DesktopRenderer() = default;
+
+bool DesktopRenderer::DrawFontText(const std::vector<StyledChar>& text, const TextBox& box,
+                                   TextLayoutRules rules, bool monospaced, Color color) {
+    if (!fonts_)
+        return false;
+    FontFace& face = monospaced ? *fonts_->mono : *fonts_->sans;
+    rules.boxWidth = box.width;
+    rules.boxHeight = box.height;
+    // The window pixels a box unit takes upwards: the size glyphs are rendered at.
+    rules.pixelsPerUnit = std::hypot(box.yAxis.x * scaleX_, box.yAxis.y * scaleY_);
+    const TextLayout layout = LayOutText(text, rules, face);
+    if (layout.pixelSize <= 0.0f)
+        return true;
+    Fonts::Atlas& atlas = fonts_->AtlasFor(face, layout.pixelSize);
+    // Every glyph first: rendering one may grow the atlas the texture is loaded from.
+    std::vector<const GlyphAtlas::Glyph*> glyphs;
+    glyphs.reserve(layout.glyphs.size());
+    for (const PlacedGlyph& placed : layout.glyphs)
+        glyphs.push_back(atlas.glyphs.Find(text[placed.index].character));
+    if (atlas.glyphs.height() == 0)
+        return true;  // blanks only
+    Fonts::Bind(atlas);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+
+    // Upright boxes put each pen on a whole window pixel, so glyphs show as rendered.
+    const bool upright = box.xAxis.y == 0.0f && box.yAxis.x == 0.0f;
+    const float unitX = box.xAxis.x * scaleX_;  // window pixels a box unit, when upright
+    const float unitY = box.yAxis.y * scaleY_;
+    const float pixel = 1.0f / rules.pixelsPerUnit;  // box units a glyph pixel
+    const float atlasWidth = static_cast<float>(atlas.glyphs.width());
+    const float atlasHeight = static_cast<float>(atlas.glyphs.height());
+    glBegin(GL_QUADS);
+    for (std::size_t n = 0; n < layout.glyphs.size(); ++n) {
+        const GlyphAtlas::Glyph* glyph = glyphs[n];
+        if (glyph == nullptr || glyph->width == 0)
+            continue;
+        const PlacedGlyph& placed = layout.glyphs[n];
+        const StyledChar& styled = text[placed.index];
+        Color c = styled.color.value_or(color);
+        if (styled.color)
+            c.a *= color.a;
+        SetColor(c);
+        float penX = placed.x;
+        float penY = placed.baseline;
+        if (upright && unitX > 0.0f && unitY > 0.0f) {
+            const float windowX = box.origin.x * scaleX_ + penX * unitX;
+            const float windowY = box.origin.y * scaleY_ + penY * unitY;
+            penX += (std::round(windowX) - windowX) / unitX;
+            penY += (std::round(windowY) - windowY) / unitY;
+        }
+        const float x0 = penX + static_cast<float>(glyph->left) * pixel;
+        const float x1 = x0 + static_cast<float>(glyph->width) * pixel;
+        const float y1 = penY + static_cast<float>(glyph->top) * pixel;
+        const float y0 = y1 - static_cast<float>(glyph->height) * pixel;
+        const float u0 = static_cast<float>(glyph->x) / atlasWidth;
+        const float u1 = static_cast<float>(glyph->x + glyph->width) / atlasWidth;
+        const float v0 = static_cast<float>(glyph->y) / atlasHeight;  // the glyph's top row
+        const float v1 = static_cast<float>(glyph->y + glyph->height) / atlasHeight;
+        glTexCoord2f(u0, v1);
+        Vertex(box.At(x0, y0));
+        glTexCoord2f(u0, v0);
+        Vertex(box.At(x0, y1));
+        glTexCoord2f(u1, v0);
+        Vertex(box.At(x1, y1));
+        glTexCoord2f(u1, v1);
+        Vertex(box.At(x1, y0));
+    }
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    return true;
+}
 
 void DesktopRenderer::Draw(engine::Scene& scene, const engine::Camera* camera, int viewportWidth,
                            int viewportHeight) {
@@ -309,6 +474,8 @@ void DesktopRenderer::Draw(engine::Scene& scene, const engine::Camera* camera, i
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
+    if (fonts_)
+        fonts_->BeginFrame();
 
     if (camera != nullptr)
         DrawWorld(scene, *camera);
@@ -448,9 +615,13 @@ void DesktopRenderer::DrawText(const engine::Text& text, const engine::Camera* c
     box.yAxis = (quad.corners[1] - quad.corners[0]) / local.height;
     box.width = local.width;
     box.height = local.height;
+    const std::vector<StyledChar> styled = ParseStyledText(text.text());
+    TextLayoutRules rules;
+    rules.fontSize = static_cast<float>(text.fontSize());
+    if (DrawFontText(styled, box, rules, false, text.color()))
+        return;
     // A font pixel is a tenth of the font size, so capitals stand about 0.7 of it.
-    DrawStyledText(ParseStyledText(text.text()), box, static_cast<float>(text.fontSize()) / 10.0f,
-                   true, text.color());
+    DrawStyledText(styled, box, static_cast<float>(text.fontSize()) / 10.0f, true, text.color());
 }
 
 void DesktopRenderer::DrawGui(engine::Scene& scene) {
@@ -490,10 +661,21 @@ void DesktopRenderer::DrawGui(engine::Scene& scene) {
                 break;
         }
         TextBox box{{r.x, r.y}, {1.0f, 0.0f}, {0.0f, 1.0f}, r.width, r.height};
-        const int fontSize = drawn.fontSize > 0 ? drawn.fontSize : 13;
-        // The headless metrics give a glyph half the font size: an advance of six font pixels.
-        DrawStyledText(ParseStyledText(drawn.text), box, static_cast<float>(fontSize) / 12.0f,
-                       centred, drawn.color);
+        const float fontSize = static_cast<float>(
+            drawn.fontSize > 0 ? drawn.fontSize : engine::GuiStyle::kDefaultFontSize);
+        const std::vector<StyledChar> styled = ParseStyledText(drawn.text);
+        // The GUI's own metric: a cell of half the font size by 1.25 of it, labels wrapped
+        // where it measures them wrapped.
+        TextLayoutRules rules;
+        rules.cellWidth = fontSize * 0.5f;
+        rules.cellLineHeight = fontSize * 1.25f;
+        rules.centred = centred;
+        if (drawn.kind == engine::GuiDrawn::Kind::Label)
+            rules.wrapAt = std::max(1, static_cast<int>(std::floor(r.width / rules.cellWidth)));
+        if (DrawFontText(styled, box, rules, true, drawn.color))
+            continue;
+        // The bitmap font's advance of six font pixels is the same cell.
+        DrawStyledText(styled, box, fontSize / 12.0f, centred, drawn.color);
     }
     glDisable(GL_SCISSOR_TEST);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
 
@@ -14,12 +16,23 @@ class Text;
 
 namespace app::desktop {
 
+struct StyledChar;
+struct TextBox;
+struct TextLayoutRules;
+
 // Draws what the scene holds with plain OpenGL into the current context: every active, enabled
 // renderer as a lit box of its bounds in its material's colour over a ground grid, seen
 // through the game camera; then the root canvases' images, sliders and texts, and what the
 // immediate-mode GUI drew in its last repaint. There are no meshes or textures to draw.
+// Texts are in DejaVu Sans (canvases) and DejaVu Sans Mono (the GUI) from glyph atlases, one
+// texture a size; without those fonts, in the built-in bitmap font, with one warning.
 class DesktopRenderer {
 public:
+    DesktopRenderer();
+    ~DesktopRenderer();
+    DesktopRenderer(const DesktopRenderer&) = delete;
+    DesktopRenderer& operator=(const DesktopRenderer&) = delete;
+
     // `camera` may be null (the user interface alone is drawn). The viewport is the window's
     // drawable area in pixels; the engine's screen is scaled to fill it.
     void Draw(engine::Scene& scene, const engine::Camera* camera, int viewportWidth,
@@ -35,6 +48,12 @@ private:
     void DrawCanvasObject(const engine::GameObject& object, const engine::Camera* camera);
     void DrawText(const engine::Text& text, const engine::Camera* camera);
     void DrawGui(engine::Scene& scene);
+    // False when there is no font to draw it with.
+    bool DrawFontText(const std::vector<StyledChar>& text, const TextBox& box,
+                      TextLayoutRules rules, bool monospaced, engine::Color color);
+
+    struct Fonts;
+    std::unique_ptr<Fonts> fonts_;
 
     // Window pixels per screen pixel, for scissor rectangles.
     float scaleX_ = 1.0f;

@@ -1,20 +1,61 @@
 #include "shared/GameOptions.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+#include <system_error>
 
 namespace app {
 
-bool ParseInt(const char* text, int& out) {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < -2147483648L || value > 2147483647L)
+namespace {
+
+constexpr int kIntMax = std::numeric_limits<int>::max();
+constexpr int kIntMin = std::numeric_limits<int>::min();
+
+bool ParseWhole(std::string_view text, int min, int max, int& out) {
+    int value = 0;
+    const auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (code != std::errc() || end != text.data() + text.size() || value < min || value > max)
         return false;
-    out = static_cast<int>(value);
+    out = value;
     return true;
 }
 
-OptionParse ParseGameOption(int argc, char** argv, int& i, GameOptions& options) {
+// A finite float; from_chars refuses what lies beyond float range.
+bool ParseCoordinate(std::string_view text, float& out) {
+    float value = 0;
+    const auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (code != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return false;
+    out = value;
+    return true;
+}
+
+// "X,Y,FRAME": two finite coordinates and a frame from 1 on.
+bool ParseTap(std::string_view text, GameOptions::Tap& tap) {
+    const std::size_t first = text.find(',');
+    const std::size_t second = first == std::string_view::npos ? first : text.find(',', first + 1);
+    if (second == std::string_view::npos)
+        return false;
+    return ParseCoordinate(text.substr(0, first), tap.x) &&
+           ParseCoordinate(text.substr(first + 1, second - first - 1), tap.y) &&
+           ParseWhole(text.substr(second + 1), 1, kIntMax, tap.frame);
+}
+
+}  // namespace
+
+bool ParseInt(const std::string& option, const char* text, int min, int max, int& out,
+              std::string& error) {
+    if (ParseWhole(text, min, max, out))
+        return true;
+    error = option + " " + text + ": expected a whole number from " + std::to_string(min) + " to " +
+            std::to_string(max);
+    return false;
+}
+
+OptionParse ParseGameOption(int argc, char** argv, int& i, GameOptions& options,
+                            std::string& error) {
     const std::string arg = argv[i];
     if (i + 1 >= argc)
         return OptionParse::NotMine;
@@ -28,7 +69,7 @@ OptionParse ParseGameOption(int argc, char** argv, int& i, GameOptions& options)
         return taken(true);
     }
     if (arg == "--seed")
-        return taken(ParseInt(value, options.seed));
+        return taken(ParseInt(arg, value, kIntMin, kIntMax, options.seed, error));
     if (arg == "--assets") {
         options.assets = value;
         return taken(true);
@@ -39,11 +80,14 @@ OptionParse ParseGameOption(int argc, char** argv, int& i, GameOptions& options)
     }
     if (arg == "--tap") {
         GameOptions::Tap tap;
-        char extra = 0;
-        const bool ok = std::sscanf(value, "%f,%f,%d%c", &tap.x, &tap.y, &tap.frame, &extra) == 3 &&
-                        tap.frame >= 1;
+        const bool ok = ParseTap(value, tap);
         if (ok)
             options.taps.push_back(tap);
+        else
+            error = arg + " " + value +
+                    ": expected X,Y,FRAME with finite numbers X and Y and a whole FRAME from 1 "
+                    "to " +
+                    std::to_string(kIntMax);
         return taken(ok);
     }
     if (arg == "--autoplay") {
@@ -52,10 +96,12 @@ OptionParse ParseGameOption(int argc, char** argv, int& i, GameOptions& options)
             options.autoplay = AutoplayGoal::Win;
         else if (goal == "lose")
             options.autoplay = AutoplayGoal::Lose;
+        else
+            error = arg + " " + goal + ": expected win or lose";
         return taken(goal == "win" || goal == "lose");
     }
     if (arg == "--levels")
-        return taken(ParseInt(value, options.levels) && options.levels >= 1);
+        return taken(ParseInt(arg, value, 1, kIntMax, options.levels, error));
     return OptionParse::NotMine;
 }
 

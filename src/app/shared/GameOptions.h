@@ -25,13 +25,17 @@ struct GameOptions {
     int levels = 1;
 };
 
-// A whole 32-bit decimal integer, nothing after it.
-bool ParseInt(const char* text, int& out);
+// A whole decimal number from `min` to `max`, nothing before or after it. On failure
+// `error` says so, naming `option`.
+bool ParseInt(const std::string& option, const char* text, int min, int max, int& out,
+              std::string& error);
 
 enum class OptionParse { Taken, NotMine, Bad };
 
 // Reads argv[i] (and its value, moving i past it) when it is one of the shared options.
-OptionParse ParseGameOption(int argc, char** argv, int& i, GameOptions& options);
+// Bad: the value is refused and `error` says why.
+OptionParse ParseGameOption(int argc, char** argv, int& i, GameOptions& options,
+                            std::string& error);
 
 // The line a level result is printed as: "[frame 575] level Level01 won, level index 0".
 std::string ResultLine(const LevelResult& result);

@@ -17,6 +17,10 @@ bool StartGame(engine::Engine& engine, const std::string& scenePath, std::string
         return false;
     }
     engine.scene().Load(*scene);
+    return GameStarted(engine, error);
+}
+
+bool GameStarted(engine::Engine& engine, std::string& error) {
     const Core::GameCore* core = engine.scene().FindObjectOfType<Core::GameCore>();
     if (core == nullptr) {
         error = "the scene has no Core.GameCore";

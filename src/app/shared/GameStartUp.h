@@ -12,4 +12,8 @@ namespace app {
 // started. On failure `error` says why, as a program reports it.
 bool StartGame(engine::Engine& engine, const std::string& scenePath, std::string& error);
 
+// After the first frame, whose pass follows the root group's initialize step: false, with
+// `error` saying why, when that step failed.
+bool GameStarted(engine::Engine& engine, std::string& error);
+
 }  // namespace app

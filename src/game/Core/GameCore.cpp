@@ -20,33 +20,6 @@
 
 namespace Core {
 
-const char* const GameCoreSystems::kPlaces[24] = {
-    "InAppPurchaseSystems",
-    "AdvertisementsSystems",
-    "AnalyticSystems",
-    "EditorInputSystem",
-    "DataStorageGroupSystems",
-    "InputGroupSystems",
-    "AudioSystems",
-    "UserDataSystems",
-    "ApplicationStateTransitionSystems",
-    "GameLevelsSystems",
-    "GameSystems",
-    "AdvertisementEventSystems",
-    "AdvertisementCleanupSystems",
-    "AnalyticEventSystems",
-    "AnalyticCleanupSystems",
-    "InAppPurchaseEventSystems",
-    "GameEventSystems",
-    "GameCleanupSystems",
-    "InputCleanupSystems",
-    "InputEventSystems",
-    "StateEventSystems",
-    "StateCleanupSystems",
-    "UiEventSystems",
-    "UiCleanupSystems",
-};
-
 GameCoreSystems::GameCoreSystems(Contexts& contexts) {
     auto& gameConfig = Configs::ConfigsCatalogsManager::GetConfig<GameConfig>();
     auto& debugLogConfig = Configs::ConfigsCatalogsManager::GetConfig<DebugLogConfig>();
@@ -98,19 +71,34 @@ void GameCore::Awake() {
         _contexts = Contexts::sharedInstance();
         _gameCoreSystems = std::make_unique<GameCoreSystems>(*_contexts);
     } catch (const std::exception& e) {
-        // No pass may run on a root group that was not completely built.
-        _gameCoreSystems.reset();
-        _startupError = e.what();
-        engine::Debug::LogError(_startupError);
+        FailStartUp(e.what());
+    } catch (...) {
+        FailStartUp("unknown exception");
     }
 }
 
 void GameCore::Start() {
-    if (_gameCoreSystems) _gameCoreSystems->Initialize();
+    if (!_gameCoreSystems) return;
+    // A step that stops part-way leaves the world half set up: that is a failed start-up too.
+    try {
+        _gameCoreSystems->Initialize();
+    } catch (const std::exception& e) {
+        FailStartUp(e.what());
+    } catch (...) {
+        FailStartUp("unknown exception");
+    }
+}
+
+void GameCore::FailStartUp(const std::string& error) {
+    // No pass may run on a root group that was not completely built and initialised.
+    _gameCoreSystems.reset();
+    _startupError = error;
+    engine::Debug::LogError(_startupError);
 }
 
 void GameCore::Update() {
-    if (!_gameCoreSystems) return;
+    if (!_gameCoreSystems)
+        return;
     _gameCoreSystems->Execute();
     _gameCoreSystems->Cleanup();
 }

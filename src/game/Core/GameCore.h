@@ -14,10 +14,6 @@ namespace Core {
 class GameCoreSystems final : public ecs::Systems {
 public:
     explicit GameCoreSystems(Contexts& contexts);
-
-    // The places of the root group, in order; a place whose group has not been
-    // built yet holds an empty group of that name.
-    static const char* const kPlaces[24];
 };
 
 // The one scene behaviour that owns the world and drives the root group.
@@ -30,8 +26,9 @@ public:
     static OnAppFocus& AppFocus();
     static OnAppPause& AppPause();
 
-    // Empty until start-up has built the root group; a failed start-up keeps
-    // its message here and no pass ever runs.
+    // Empty until start-up has built the root group; a failed start-up (building the root
+    // group, or its initialize step when the scene starts) keeps its message here and no
+    // pass ever runs.
     GameCoreSystems* systems() const { return _gameCoreSystems.get(); }
     const std::string& startupError() const { return _startupError; }
 
@@ -44,6 +41,8 @@ protected:
     void OnApplicationPause(bool pauseStatus) override;
 
 private:
+    void FailStartUp(const std::string& error);
+
     std::shared_ptr<Contexts> _contexts;
     std::unique_ptr<GameCoreSystems> _gameCoreSystems;
     std::string _startupError;

@@ -2,18 +2,14 @@
 
 #include <exception>
 
+#include "ContentError.h"
 #include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Game/ButtonPress.h"
-#include "Game/LinkedGameEntity.h"
 #include "Generated/Contexts.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 
 using Core::Configs::ConfigsCatalogsManager;
-
-ButtonGunView::~ButtonGunView() {
-    ForgetGunEntity();
-}
 
 void ButtonGunView::Start() {
     if (_gameConfig == nullptr)
@@ -24,40 +20,33 @@ void ButtonGunView::Start() {
             gun->Init(*entity);
             _gunEntity = entity;
             _contextLifetime = entity->context().lifetime();
-            _gunDestroyed = entity->OnDestroyEntity().Connect([this](ecs::Entity&) {
-                _gunEntity = nullptr;
-                _gunDestroyed = 0;
-            });
+            // Heard only while this button stands.
+            entity->OnDestroyEntity().Connect(
+                _answers.Bind([this](ecs::Entity&) { _gunEntity = nullptr; }));
         } catch (const std::exception& error) {
             // A gun already bound to another button keeps its own entity.
             entity->Destroy();
-            engine::Debug::LogError("ButtonGunView on " + name() + ": " + error.what());
+            LogContentError("ButtonGunView", name(), error.what(), "this button runs no gun");
         }
     } else {
-        engine::Debug::LogError("ButtonGunView on " + name() + ": _gunView is not set");
+        LogContentError("ButtonGunView", name(), "_gunView is not set", "this button runs no gun");
     }
     if (auto* renderer = GetComponent<engine::Renderer>())
         _mRButtons = engine::RefTo(*renderer);
     else
-        engine::Debug::LogError("ButtonGunView on " + name() + ": no renderer to show its state");
+        LogContentError("ButtonGunView", name(), "no renderer", "its state is not shown");
     if (_model)
         _startButtonPosition = _model->position();
     else
-        engine::Debug::LogError("ButtonGunView on " + name() + ": _model is not set");
+        LogContentError("ButtonGunView", name(), "_model is not set", "the button does not move");
     if (!_gameConfig->_buttonIsTrigger)
         StartCoroutine(ActivateTrap());
     _audioConfig = &ConfigsCatalogsManager::GetConfig<Core::Audio::AudioConfig>();
 }
 
 void ButtonGunView::OnTriggerStay(engine::Collider& other) {
-    if (_gameConfig == nullptr || !_gameConfig->_buttonIsTrigger)
-        return;
-    if (!other.CompareTag("Player") || activateTrap)
-        return;
-    GameEntity* entity = LinkedGameEntity(other);
-    if (entity == nullptr || !entity->isPlayer())
-        return;
-    StartCoroutine(ActivateTrap());
+    if (PlayerStartsButton(_gameConfig, activateTrap, other))
+        StartCoroutine(ActivateTrap());
 }
 
 engine::Routine ButtonGunView::ActivateTrap() {
@@ -93,18 +82,10 @@ engine::Routine ButtonGunView::ButtonMove() {
 }
 
 void ButtonGunView::ShowMaterial(const std::shared_ptr<engine::Material>& material) {
-    if (engine::Renderer* renderer = _mRButtons.get())
-        renderer->sharedMaterial(material);
+    ShowButtonMaterial(_mRButtons, material);
 }
 
 void ButtonGunView::SwitchGun(bool on) {
     if (_gunEntity != nullptr && !_contextLifetime.expired())
         _gunEntity->ReplaceTurretActivate(on);
-}
-
-void ButtonGunView::ForgetGunEntity() {
-    if (_gunEntity != nullptr && !_contextLifetime.expired())
-        _gunEntity->OnDestroyEntity().Disconnect(_gunDestroyed);
-    _gunEntity = nullptr;
-    _gunDestroyed = 0;
 }

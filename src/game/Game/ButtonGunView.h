@@ -7,8 +7,8 @@
 #include "Core/Configs/GameConfigs.h"
 #include "Game/GunView.h"
 #include "Generated/Game/GameEntity.h"
-#include "ecs/Signal.h"
 #include "engine/Animator.h"
+#include "engine/AnswerGuard.h"
 #include "engine/Behaviour.h"
 #include "engine/Collider.h"
 #include "engine/Ref.h"
@@ -20,8 +20,6 @@
 // switching it on for a while with the machine-gun sound.
 class ButtonGunView : public engine::Behaviour, public engine::ITriggerHandler {
 public:
-    ~ButtonGunView() override;
-
     float _delayActivateTrap = 0;
     float _timeActiveTrap = 0;
     engine::Ref<GunView> _gunView;
@@ -48,9 +46,8 @@ protected:
 private:
     void ShowMaterial(const std::shared_ptr<engine::Material>& material);
     void SwitchGun(bool on);
-    void ForgetGunEntity();
 
     // The gun entity goes with the level; a button left behind must not touch it then.
     std::weak_ptr<void> _contextLifetime;
-    ecs::Signal<ecs::Entity&>::Id _gunDestroyed = 0;
+    engine::AnswerGuard _answers;
 };

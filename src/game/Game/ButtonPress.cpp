@@ -1,6 +1,22 @@
 #include "Game/ButtonPress.h"
 
+#include "Game/LinkedGameEntity.h"
 #include "engine/Time.h"
+
+bool PlayerStartsButton(const GameConfig* config, bool busy, const engine::Collider& other) {
+    if (config == nullptr || !config->_buttonIsTrigger)
+        return false;
+    if (!other.CompareTag("Player") || busy)
+        return false;
+    GameEntity* entity = LinkedGameEntity(other);
+    return entity != nullptr && entity->isPlayer();
+}
+
+void ShowButtonMaterial(const engine::Ref<engine::Renderer>& renderer,
+                        const std::shared_ptr<engine::Material>& material) {
+    if (engine::Renderer* r = renderer.get())
+        r->sharedMaterial(material);
+}
 
 engine::Routine ButtonPressMotion(engine::Ref<engine::Transform> model, engine::Vector3 rest,
                                   float duration, float speed, float depth) {

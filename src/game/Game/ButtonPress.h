@@ -1,9 +1,14 @@
 #pragma once
 
 #include <algorithm>
+#include <memory>
 
+#include "Core/Configs/GameConfigs.h"
+#include "engine/Collider.h"
+#include "engine/Material.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
+#include "engine/Renderer.h"
 #include "engine/Routine.h"
 #include "engine/Transform.h"
 
@@ -17,6 +22,14 @@ inline engine::Vector3 ButtonPressStep(engine::Vector3 position, engine::Vector3
         remaining > duration * 0.5f ? rest + engine::Vector3::down() * depth : rest;
     return engine::Vector3::LerpUnclamped(position, target, f);
 }
+
+// With buttons as triggers, an idle button starts its cycle while the player's own body (tagged
+// "Player" and bound to the player entity) stands on it.
+bool PlayerStartsButton(const GameConfig* config, bool busy, const engine::Collider& other);
+
+// Shows the button's state; a button without a renderer shows nothing.
+void ShowButtonMaterial(const engine::Ref<engine::Renderer>& renderer,
+                        const std::shared_ptr<engine::Material>& material);
 
 // The press motion of a trap or gun button's model: one step a frame for `duration` seconds,
 // then back to its rest position.

@@ -1,8 +1,8 @@
 #include "Game/ButtonView.h"
 
+#include "ContentError.h"
 #include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Game/ButtonPress.h"
-#include "Game/LinkedGameEntity.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -13,26 +13,20 @@ void ButtonView::Start() {
     if (auto* renderer = GetComponent<engine::Renderer>())
         _mRButtons = engine::RefTo(*renderer);
     else
-        engine::Debug::LogError("ButtonView on " + name() + ": no renderer to show its state");
+        LogContentError("ButtonView", name(), "no renderer", "its state is not shown");
     if (_model)
         _startButtonPosition = _model->position();
     else
-        engine::Debug::LogError("ButtonView on " + name() + ": _model is not set");
+        LogContentError("ButtonView", name(), "_model is not set", "the button does not move");
     if (!_imageCircle)
-        engine::Debug::LogError("ButtonView on " + name() + ": _imageCircle is not set");
+        LogContentError("ButtonView", name(), "_imageCircle is not set", "no cool-down is shown");
     if (!_gameConfig->_buttonIsTrigger)
         StartCoroutine(ActivateTrap());
 }
 
 void ButtonView::OnTriggerStay(engine::Collider& other) {
-    if (_gameConfig == nullptr || !_gameConfig->_buttonIsTrigger)
-        return;
-    if (!other.CompareTag("Player") || activateTrap)
-        return;
-    GameEntity* entity = LinkedGameEntity(other);
-    if (entity == nullptr || !entity->isPlayer())
-        return;
-    StartCoroutine(ActivateTrap());
+    if (PlayerStartsButton(_gameConfig, activateTrap, other))
+        StartCoroutine(ActivateTrap());
 }
 
 engine::Routine ButtonView::ActivateTrap() {
@@ -111,6 +105,5 @@ void ButtonView::ActivateAllAnimators(const std::string& _nameAnimation) {
 }
 
 void ButtonView::ShowMaterial(const std::shared_ptr<engine::Material>& material) {
-    if (engine::Renderer* renderer = _mRButtons.get())
-        renderer->sharedMaterial(material);
+    ShowButtonMaterial(_mRButtons, material);
 }

@@ -3,10 +3,11 @@
 #include "Game/EnemyView.h"
 
 EnemyExplosiveReactiveSystem::EnemyExplosiveReactiveSystem(Contexts& contexts)
-    : ecs::ReactiveSystem<GameEntity>(contexts.game().CreateCollector(GameMatcher::ReasonDead())),
+    : Core::Extension::AcceptAllReactiveSystem<GameEntity>(
+          contexts.game().CreateCollector(GameMatcher::ReasonDead())),
       _context(contexts) {}
 
-void EnemyExplosiveReactiveSystem::Execute(const std::vector<GameEntity*>& entities) {
+void EnemyExplosiveReactiveSystem::ExecuteCollected(const std::vector<GameEntity*>& entities) {
     for (GameEntity* e : entities) {
         // Gathered entities may have lost the reason, or their view, since.
         if (!e->hasReasonDead() || e->reasonDead().value != TrapType::Stone || !e->isEnemy())

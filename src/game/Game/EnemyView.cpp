@@ -1,7 +1,6 @@
 #include "Game/EnemyView.h"
 
 #include "Core/Configs/ConfigsCatalogsManager.h"
-#include "Game/ViewListeners.h"
 #include "Generated/Contexts.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -21,27 +20,14 @@ void EnemyView::Init(ecs::Entity& iEntity) {
     entity.isEnemy(true);
     entity.AddRigidbody(_rgb);
     entity.AddCurrentTransformTarget(nullptr);
-    ListenTo<ICurrentTransformTargetListener>(_listeners, entity, this,
-                                              &GameEntity::AddCurrentTransformTargetListener,
-                                              &GameEntity::hasCurrentTransformTargetListener,
-                                              &GameEntity::RemoveCurrentTransformTargetListener);
-    ListenTo<IUnitDeadListener>(_listeners, entity, this, &GameEntity::AddUnitDeadListener,
-                                &GameEntity::hasUnitDeadListener,
-                                &GameEntity::RemoveUnitDeadListener);
+    Listen<ICurrentTransformTargetListener>(entity, this);
+    Listen<IUnitDeadListener>(entity, this);
     entity.AddEnemyTargetView(engine::RefTo(*this));
     _gameConfig = &Core::Configs::ConfigsCatalogsManager::GetConfig<GameConfig>();
     _levelGroup = &Contexts::sharedInstance()->game().GetGroup(GameMatcher::Level());
-    ListenTo<IEnemyUpdateListener>(_listeners, entity, this, &GameEntity::AddEnemyUpdateListener,
-                                   &GameEntity::hasEnemyUpdateListener,
-                                   &GameEntity::RemoveEnemyUpdateListener);
-    ListenTo<IMaxSpeedListener>(_listeners, entity, this, &GameEntity::AddMaxSpeedListener,
-                                &GameEntity::hasMaxSpeedListener,
-                                &GameEntity::RemoveMaxSpeedListener);
+    Listen<IEnemyUpdateListener>(entity, this);
+    Listen<IMaxSpeedListener>(entity, this);
     entity.AddMaxSpeed(_gameConfig->_maxSpeedEnemy);
-}
-
-void EnemyView::OnDestroy() {
-    _listeners.RemoveAll();
 }
 
 void EnemyView::OnPosition(GameEntity&, const engine::Vector3& value) {

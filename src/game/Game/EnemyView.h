@@ -5,7 +5,6 @@
 
 #include "Core/Configs/GameConfigs.h"
 #include "Core/Extension/VistelAdv.h"
-#include "Core/UI/ListenerRegistrations.h"
 #include "Generated/Game/Game.h"
 #include "engine/Animator.h"
 #include "engine/Collider.h"
@@ -60,12 +59,7 @@ public:
     engine::Routine Blood();
     engine::Routine StopAnimator();
 
-protected:
-    void OnDestroy() override;
-
 private:
     void ActivateBloodSprite();
     void ShowMaterial(const std::shared_ptr<engine::Material>& material);
-
-    Core::UI::ListenerRegistrations _listeners;
 };

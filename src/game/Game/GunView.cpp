@@ -9,26 +9,9 @@ void GunView::Init(ecs::Entity& iEntity) {
     entity.AddTurretActivate(false);
     entity.AddTimeReloading(_delayBulletBullet);
     entity.AddActivateSearching(_radiusActivate);
-    entity.AddTargetEnemyTransformListener(this);
-    entity.AddShootEventListener(this);
-    _listenedEntity = &entity;
-    _contextLifetime = entity.context().lifetime();
+    Listen<ITargetEnemyTransformListener>(entity, this);
+    Listen<IShootEventListener>(entity, this);
     entity.AddNowTimeReloading(0);
-}
-
-void GunView::OnDestroy() {
-    if (_listenedEntity != nullptr && !_contextLifetime.expired()) {
-        if (_listenedEntity->hasTargetEnemyTransformListener())
-            _listenedEntity->RemoveTargetEnemyTransformListener(this);
-        if (_listenedEntity->hasShootEventListener())
-            _listenedEntity->RemoveShootEventListener(this);
-    }
-    _listenedEntity = nullptr;
-}
-
-void GunView::OnDestroyEntity(ecs::Entity& iEntity) {
-    _listenedEntity = nullptr;
-    VistelAdvGameLevelCleanup::OnDestroyEntity(iEntity);
 }
 
 void GunView::OnShootEvent(GameEntity&) {

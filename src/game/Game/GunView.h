@@ -19,16 +19,7 @@ public:
     std::vector<engine::Ref<engine::ParticleSystem>> _allPsShoot;
 
     void Init(ecs::Entity& iEntity) override;
-    void OnDestroyEntity(ecs::Entity& iEntity) override;
     void OnShootEvent(GameEntity& entity) override;
     void OnTargetEnemyTransform(GameEntity& entity,
                                 const engine::Ref<engine::Transform>& value) override;
-
-protected:
-    void OnDestroy() override;
-
-private:
-    // The turret entity may outlive the view; it must not keep calling into a freed one.
-    GameEntity* _listenedEntity = nullptr;
-    std::weak_ptr<void> _contextLifetime;
 };

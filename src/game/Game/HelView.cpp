@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ContentError.h"
 #include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Generated/Contexts.h"
 #include "engine/Debug.h"
@@ -11,6 +12,8 @@ namespace {
 
 // Positions closer than this count as equal.
 constexpr float kSamePositionSqr = 9.9999994e-11f;
+// Near a far point a float step can round to nothing before the test above holds.
+constexpr float kCloseEnough = 1e-4f;
 
 }  // namespace
 
@@ -22,29 +25,12 @@ void HelView::Init(ecs::Entity& iEntity) {
         _downPosition = target->position();
     } else {
         // Without a landing point it hovers where it is; the level can still be won.
-        engine::Debug::LogError("HelView on " + name() + ": _downTarget is not set");
+        LogContentError("HelView", name(), "_downTarget is not set", "it hovers where it is");
         _downPosition = transform().position();
     }
-    entity.AddHelicopterMoveDownListener(this);
-    _listenedEntity = &entity;
-    _contextLifetime = entity.context().lifetime();
+    Listen<IHelicopterMoveDownListener>(entity, this);
     _gameConfig = &Core::Configs::ConfigsCatalogsManager::GetConfig<GameConfig>();
-    entity.AddHelicopterMoveUpListener(this);
-}
-
-void HelView::OnDestroy() {
-    if (_listenedEntity != nullptr && !_contextLifetime.expired()) {
-        if (_listenedEntity->hasHelicopterMoveDownListener())
-            _listenedEntity->RemoveHelicopterMoveDownListener(this);
-        if (_listenedEntity->hasHelicopterMoveUpListener())
-            _listenedEntity->RemoveHelicopterMoveUpListener(this);
-    }
-    _listenedEntity = nullptr;
-}
-
-void HelView::OnDestroyEntity(ecs::Entity& iEntity) {
-    _listenedEntity = nullptr;
-    VistelAdvGameLevelCleanup::OnDestroyEntity(iEntity);
+    Listen<IHelicopterMoveUpListener>(entity, this);
 }
 
 void HelView::OnHelicopterMoveDown(GameEntity&, const engine::Vector3&) {
@@ -67,13 +53,18 @@ engine::Routine HelView::MoveUp() {
     }
     while ((transform().position() - _downPosition).sqrMagnitude() >= kSamePositionSqr) {
         co_await engine::NextFrame{};
-        MoveTowardsTarget();
+        if (MoveTowardsTarget()) {
+            transform().position(_downPosition);
+            break;
+        }
     }
 }
 
-void HelView::MoveTowardsTarget() {
+bool HelView::MoveTowardsTarget() {
     const float speed = _gameConfig != nullptr ? _gameConfig->_speedDownHel : 0.0f;
     const float f = std::clamp(speed / k * engine::Time::deltaTime(), 0.0f, 1.0f);
     const engine::Vector3 position = transform().position();
     transform().position(position + (_downPosition - position) * f);
+    const engine::Vector3 moved = transform().position();
+    return f > 0 && (moved == position || (moved - _downPosition).magnitude() <= kCloseEnough);
 }

@@ -21,19 +21,12 @@ public:
     float k = 1;
 
     void Init(ecs::Entity& iEntity) override;
-    void OnDestroyEntity(ecs::Entity& iEntity) override;
     void OnHelicopterMoveDown(GameEntity& entity, const engine::Vector3& value) override;
     void OnHelicopterMoveUp(GameEntity& entity) override;
 
     engine::Routine MoveUp();
 
-protected:
-    void OnDestroy() override;
-
 private:
-    void MoveTowardsTarget();
-
-    // The helicopter entity may outlive the view; it must not keep calling into a freed one.
-    GameEntity* _listenedEntity = nullptr;
-    std::weak_ptr<void> _contextLifetime;
+    // True when the step has arrived as near as floats get (the rise then snaps onto the point).
+    bool MoveTowardsTarget();
 };

@@ -4,23 +4,12 @@
 #include <iterator>
 
 #include "Game/GameplayGate.h"
+#include "Game/GameplayHelpers.h"
 #include "Game/HelperArrowRay.h"
 #include "Generated/Contexts.h"
 #include "engine/Camera.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
-
-namespace {
-
-const engine::Transform* TransformOf(const GameEntity& entity) {
-    return entity.hasTransform() ? entity.transform().value.get() : nullptr;
-}
-
-const engine::Camera* RenderingCameraOf(const GameEntity& entity) {
-    return entity.hasGameRendererCamera() ? entity.gameRendererCamera().value.get() : nullptr;
-}
-
-}  // namespace
 
 void HelperArrowExecuteSystem::Initialize() {
     _gameContext = &Contexts::sharedInstance()->game();

@@ -5,6 +5,7 @@
 
 #include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Game/GameplayGate.h"
+#include "Game/GameplayHelpers.h"
 #include "Generated/Contexts.h"
 #include "engine/Input.h"
 #include "engine/Rigidbody.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-// Below this squared length the joystick is at rest (1e-5 squared, in single precision).
-constexpr float kRestSqrMagnitude = 9.9999994e-11f;
 constexpr float kRad2Deg = 57.29578f;
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Core/Configs/ConfigsCatalogsManager.h"
-#include "Game/ViewListeners.h"
+#include "Game/GameplayHelpers.h"
 #include "Generated/Contexts.h"
 #include "engine/Object.h"
 #include "engine/Prefab.h"
@@ -12,8 +12,6 @@
 
 namespace {
 
-// Below this squared length the velocity is at rest (1e-5 squared, in single precision).
-constexpr float kRestSqrMagnitude = 9.9999994e-11f;
 // Height of the blot left where the player dies.
 constexpr float kBlotHeight = 1.4f;
 
@@ -31,41 +29,19 @@ void PlayerView::Init(ecs::Entity& iEntity) {
     entity.AddRigidbody(_rgb);
     entity.AddAnimator(_anim);
     entity.AddVelocityChange(engine::Vector3::zero());
-    ListenTo<IVelocityChangeListener>(
-        _listeners, entity, this, &GameEntity::AddVelocityChangeListener,
-        &GameEntity::hasVelocityChangeListener, &GameEntity::RemoveVelocityChangeListener);
+    Listen<IVelocityChangeListener>(entity, this);
     entity.AddPlayerTargetView(engine::RefTo(*this));
     entity.AddRotation(engine::Quaternion::Euler(0, 0, 0));
-    ListenTo<IRotationListener>(_listeners, entity, this, &GameEntity::AddRotationListener,
-                                &GameEntity::hasRotationListener,
-                                &GameEntity::RemoveRotationListener);
-    ListenTo<IUnitDeadListener>(_listeners, entity, this, &GameEntity::AddUnitDeadListener,
-                                &GameEntity::hasUnitDeadListener,
-                                &GameEntity::RemoveUnitDeadListener);
-    ListenTo<IStaminaRateListener>(_listeners, entity, this, &GameEntity::AddStaminaRateListener,
-                                   &GameEntity::hasStaminaRateListener,
-                                   &GameEntity::RemoveStaminaRateListener);
+    Listen<IRotationListener>(entity, this);
+    Listen<IUnitDeadListener>(entity, this);
+    Listen<IStaminaRateListener>(entity, this);
     entity.AddHpTimer(_gameConfig->_DelayDownEachHp);
     entity.AddCountCollision(0);
-    ListenTo<IEnemyUpdateListener>(_listeners, entity, this, &GameEntity::AddEnemyUpdateListener,
-                                   &GameEntity::hasEnemyUpdateListener,
-                                   &GameEntity::RemoveEnemyUpdateListener);
-    ListenTo<IPlayerOnTrapListener>(_listeners, entity, this, &GameEntity::AddPlayerOnTrapListener,
-                                    &GameEntity::hasPlayerOnTrapListener,
-                                    &GameEntity::RemovePlayerOnTrapListener);
-    ListenTo<IAnimationSpeedListener>(
-        _listeners, entity, this, &GameEntity::AddAnimationSpeedListener,
-        &GameEntity::hasAnimationSpeedListener, &GameEntity::RemoveAnimationSpeedListener);
-    ListenTo<IPlayerDownListener>(_listeners, entity, this, &GameEntity::AddPlayerDownListener,
-                                  &GameEntity::hasPlayerDownListener,
-                                  &GameEntity::RemovePlayerDownListener);
-    ListenTo<IPlayerEndGameListener>(
-        _listeners, entity, this, &GameEntity::AddPlayerEndGameListener,
-        &GameEntity::hasPlayerEndGameListener, &GameEntity::RemovePlayerEndGameListener);
-}
-
-void PlayerView::OnDestroy() {
-    _listeners.RemoveAll();
+    Listen<IEnemyUpdateListener>(entity, this);
+    Listen<IPlayerOnTrapListener>(entity, this);
+    Listen<IAnimationSpeedListener>(entity, this);
+    Listen<IPlayerDownListener>(entity, this);
+    Listen<IPlayerEndGameListener>(entity, this);
 }
 
 void PlayerView::OnVelocityChange(GameEntity&, const engine::Vector3& value) {

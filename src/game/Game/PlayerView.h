@@ -2,7 +2,6 @@
 
 #include "Core/Configs/GameConfigs.h"
 #include "Core/Extension/VistelAdv.h"
-#include "Core/UI/ListenerRegistrations.h"
 #include "Generated/Game/Game.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
@@ -48,11 +47,6 @@ public:
 
     engine::Routine StopPlayerOnButton();
 
-protected:
-    void OnDestroy() override;
-
 private:
     void StopAllUnit();
-
-    Core::UI::ListenerRegistrations _listeners;
 };

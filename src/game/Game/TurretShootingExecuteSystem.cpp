@@ -4,6 +4,7 @@
 
 #include "Game/EnemyView.h"
 #include "Game/GameplayGate.h"
+#include "Game/GameplayHelpers.h"
 #include "Generated/Contexts.h"
 #include "engine/Time.h"
 
@@ -15,10 +16,6 @@ bool IsDead(const GameEntity& enemy) {
 
 const EnemyView* ViewOf(const GameEntity& enemy) {
     return enemy.hasEnemyTargetView() ? enemy.enemyTargetView().value.get() : nullptr;
-}
-
-engine::Transform* TransformOf(const GameEntity& entity) {
-    return entity.hasTransform() ? entity.transform().value.get() : nullptr;
 }
 
 }  // namespace

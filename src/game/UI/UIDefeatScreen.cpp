@@ -7,11 +7,7 @@ namespace UI {
 void UIDefeatScreen::Init(ecs::Entity& iEntity) {
     UIScreen::Init(iEntity);
     StateEntity* state = Contexts::sharedInstance()->state().CreateEntity();
-    state->AddAnyDefeatListener(this);
-    listeners().Add(*state, [this, state] {
-        if (state->hasAnyDefeatListener())
-            state->RemoveAnyDefeatListener(this);
-    });
+    Listen<IAnyDefeatListener>(*state, this);
 }
 
 void UIDefeatScreen::OnAnyDefeat(StateEntity&) {

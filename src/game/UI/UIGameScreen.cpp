@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ContentError.h"
 #include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Core/Configs/GameConfigs.h"
 #include "Generated/Contexts.h"
@@ -17,23 +18,20 @@ void UIGameScreen::Init(ecs::Entity& iEntity) {
     _gameConfig = &Core::Configs::ConfigsCatalogsManager::GetConfig<GameConfig>();
 
     StateEntity* state = Contexts::sharedInstance()->state().CreateEntity();
-    state->AddAnyGameListener(this);
-    listeners().Add(*state, [this, state] {
-        if (state->hasAnyGameListener())
-            state->RemoveAnyGameListener(this);
-    });
+    Listen<IAnyGameListener>(*state, this);
 
     GameContext& game = Contexts::sharedInstance()->game();
     if (GameEntity* level = game.currentGameLevelEntity())
         RegisterGameLevelListeners(*level);
     else
-        engine::Debug::LogError("UIGameScreen on " + gameObject().name() +
-                                ": there is no current-game-level entity to listen on");
+        LogContentError("UIGameScreen", gameObject().name(),
+                        "there is no current-game-level entity to listen on",
+                        "the level's counts and arrows are not shown");
     if (GameEntity* user = game.userDataEntity())
         RegisterUserDataListeners(*user);
     else
-        engine::Debug::LogError("UIGameScreen on " + gameObject().name() +
-                                ": there is no user-data entity to listen on");
+        LogContentError("UIGameScreen", gameObject().name(),
+                        "there is no user-data entity to listen on", "the stamina is not shown");
 
     if (engine::Slider* slider = _slider.get())
         slider->maxValue(_gameConfig->_allStaminaPlayer);
@@ -54,51 +52,25 @@ void UIGameScreen::Init(ecs::Entity& iEntity) {
     note(bool(_countDeathSlider), "_countDeathSlider");
     note(bool(_anim), "_anim");
     if (!unset.empty()) {
-        engine::Debug::LogError("UIGameScreen on " + gameObject().name() + ": not set: " + unset +
-                                "; what they show stays as the scene has it");
+        LogContentError("UIGameScreen", gameObject().name(), "not set: " + unset,
+                        "what they show stays as the scene has it");
     }
 }
 
 void UIGameScreen::RegisterGameLevelListeners(GameEntity& level) {
-    level.AddNowEnemyOnLevelListener(this);
-    level.AddAllEnemyOnLevelListener(this);
-    level.AddArrowHideListener(this);
-    level.AddArrowPositionListener(this);
-    level.AddArrowRotationListener(this);
-    level.AddArrowPositionHelListener(this);
-    level.AddArrowHideHelListener(this);
-    level.AddArrowRotationHelListener(this);
-    level.AddHVisibleListener(this);
-    GameEntity* entity = &level;
-    listeners().Add(level, [this, entity] {
-        if (entity->hasNowEnemyOnLevelListener())
-            entity->RemoveNowEnemyOnLevelListener(this);
-        if (entity->hasAllEnemyOnLevelListener())
-            entity->RemoveAllEnemyOnLevelListener(this);
-        if (entity->hasArrowHideListener())
-            entity->RemoveArrowHideListener(this);
-        if (entity->hasArrowPositionListener())
-            entity->RemoveArrowPositionListener(this);
-        if (entity->hasArrowRotationListener())
-            entity->RemoveArrowRotationListener(this);
-        if (entity->hasArrowPositionHelListener())
-            entity->RemoveArrowPositionHelListener(this);
-        if (entity->hasArrowHideHelListener())
-            entity->RemoveArrowHideHelListener(this);
-        if (entity->hasArrowRotationHelListener())
-            entity->RemoveArrowRotationHelListener(this);
-        if (entity->hasHVisibleListener())
-            entity->RemoveHVisibleListener(this);
-    });
+    Listen<INowEnemyOnLevelListener>(level, this);
+    Listen<IAllEnemyOnLevelListener>(level, this);
+    Listen<IArrowHideListener>(level, this);
+    Listen<IArrowPositionListener>(level, this);
+    Listen<IArrowRotationListener>(level, this);
+    Listen<IArrowPositionHelListener>(level, this);
+    Listen<IArrowHideHelListener>(level, this);
+    Listen<IArrowRotationHelListener>(level, this);
+    Listen<IHVisibleListener>(level, this);
 }
 
 void UIGameScreen::RegisterUserDataListeners(GameEntity& user) {
-    user.AddStaminaRateListener(this);
-    GameEntity* entity = &user;
-    listeners().Add(user, [this, entity] {
-        if (entity->hasStaminaRateListener())
-            entity->RemoveStaminaRateListener(this);
-    });
+    Listen<IStaminaRateListener>(user, this);
 }
 
 void UIGameScreen::OnAnyGame(StateEntity&) {

@@ -7,11 +7,7 @@ namespace UI {
 void UILoadingScreen::Init(ecs::Entity& iEntity) {
     UIScreen::Init(iEntity);
     StateEntity* state = Contexts::sharedInstance()->state().CreateEntity();
-    state->AddAnyLoadingListener(this);
-    listeners().Add(*state, [this, state] {
-        if (state->hasAnyLoadingListener())
-            state->RemoveAnyLoadingListener(this);
-    });
+    Listen<IAnyLoadingListener>(*state, this);
 }
 
 void UILoadingScreen::OnAnyLoading(StateEntity&) {

@@ -7,11 +7,7 @@ namespace UI {
 void UIMainMenuScreen::Init(ecs::Entity& iEntity) {
     UIScreen::Init(iEntity);
     StateEntity* state = Contexts::sharedInstance()->state().CreateEntity();
-    state->AddAnyMainMenuListener(this);
-    listeners().Add(*state, [this, state] {
-        if (state->hasAnyMainMenuListener())
-            state->RemoveAnyMainMenuListener(this);
-    });
+    Listen<IAnyMainMenuListener>(*state, this);
 }
 
 void UIMainMenuScreen::OnAnyMainMenu(StateEntity&) {

@@ -6,22 +6,23 @@ namespace UI {
 
 UIPlayerMoneyShowReactSystem::UIPlayerMoneyShowReactSystem(StateContext& stateContext,
                                                            UiContext& uiContext)
-    : ecs::ReactiveSystem<StateEntity>(stateContext.CreateCollector(
+    : Core::Extension::AcceptAllReactiveSystem<StateEntity>(stateContext.CreateCollector(
           StateMatcher::AnyOf({StateMatcher::MainMenu(), StateMatcher::Game()}))),
       _uiPlayerMoneyGroup(uiContext.GetGroup(UiMatcher::UIPlayerMoney())) {}
 
-void UIPlayerMoneyShowReactSystem::Execute(const std::vector<StateEntity*>&) {
+void UIPlayerMoneyShowReactSystem::ExecuteCollected(const std::vector<StateEntity*>&) {
     for (UiEntity* display : _uiPlayerMoneyGroup)
         display->isUIPlayerMoneyShow(true);
 }
 
 UIPlayerMoneyHideReactSystem::UIPlayerMoneyHideReactSystem(StateContext& stateContext,
                                                            UiContext& uiContext)
-    : ecs::ReactiveSystem<StateEntity>(stateContext.CreateCollector(StateMatcher::AnyOf(
-          {StateMatcher::Defeat(), StateMatcher::Victory(), StateMatcher::Loading()}))),
+    : Core::Extension::AcceptAllReactiveSystem<StateEntity>(
+          stateContext.CreateCollector(StateMatcher::AnyOf(
+              {StateMatcher::Defeat(), StateMatcher::Victory(), StateMatcher::Loading()}))),
       _uiPlayerMoneyGroup(uiContext.GetGroup(UiMatcher::UIPlayerMoney())) {}
 
-void UIPlayerMoneyHideReactSystem::Execute(const std::vector<StateEntity*>&) {
+void UIPlayerMoneyHideReactSystem::ExecuteCollected(const std::vector<StateEntity*>&) {
     for (UiEntity* display : _uiPlayerMoneyGroup)
         display->isUIPlayerMoneyHide(true);
 }

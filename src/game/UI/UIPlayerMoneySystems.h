@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Core/Extension/AcceptAllReactiveSystem.h"
 #include "Generated/Game/Game.h"
 #include "Generated/State/State.h"
 #include "Generated/Ui/Ui.h"
@@ -11,29 +12,27 @@
 namespace UI {
 
 // Main menu or play: every money display is asked to show.
-class UIPlayerMoneyShowReactSystem final : public ecs::ReactiveSystem<StateEntity> {
+class UIPlayerMoneyShowReactSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<StateEntity> {
 public:
     UIPlayerMoneyShowReactSystem(StateContext& stateContext, UiContext& uiContext);
-    using ecs::ReactiveSystem<StateEntity>::Execute;
 
 protected:
     // A transition handled a pass late has lost its flag by then and still counts.
-    bool Filter(StateEntity&) override { return true; }
-    void Execute(const std::vector<StateEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<StateEntity*>& entities) override;
 
 private:
     ecs::Group<UiEntity>& _uiPlayerMoneyGroup;
 };
 
 // Defeat, victory or loading: every money display is asked to hide.
-class UIPlayerMoneyHideReactSystem final : public ecs::ReactiveSystem<StateEntity> {
+class UIPlayerMoneyHideReactSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<StateEntity> {
 public:
     UIPlayerMoneyHideReactSystem(StateContext& stateContext, UiContext& uiContext);
-    using ecs::ReactiveSystem<StateEntity>::Execute;
 
 protected:
-    bool Filter(StateEntity&) override { return true; }
-    void Execute(const std::vector<StateEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<StateEntity*>& entities) override;
 
 private:
     ecs::Group<UiEntity>& _uiPlayerMoneyGroup;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ContentError.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 
@@ -11,20 +12,12 @@ void UIPlayerMoneyView::Init(ecs::Entity& iEntity) {
     UIElement::Init(iEntity);
     UiEntity* entity = uiEntity();
     entity->isUIPlayerMoney(true);
-    entity->AddUIPlayerMoneyShowListener(this);
-    entity->AddUIPlayerMoneyHideListener(this);
-    entity->AddUIPlayerMoneyValueListener(this);
-    listeners().Add(*entity, [this, entity] {
-        if (entity->hasUIPlayerMoneyShowListener())
-            entity->RemoveUIPlayerMoneyShowListener(this);
-        if (entity->hasUIPlayerMoneyHideListener())
-            entity->RemoveUIPlayerMoneyHideListener(this);
-        if (entity->hasUIPlayerMoneyValueListener())
-            entity->RemoveUIPlayerMoneyValueListener(this);
-    });
+    Listen<IUIPlayerMoneyShowListener>(*entity, this);
+    Listen<IUIPlayerMoneyHideListener>(*entity, this);
+    Listen<IUIPlayerMoneyValueListener>(*entity, this);
     if (!moneyTextField) {
-        engine::Debug::LogError("UIPlayerMoneyView on " + gameObject().name() +
-                                ": moneyTextField is not set; the money is not shown");
+        LogContentError("UIPlayerMoneyView", gameObject().name(), "moneyTextField is not set",
+                        "the money is not shown");
     }
 }
 

@@ -1,7 +1,10 @@
 #include "UI/UIRootSchemaInitializeSystem.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "ContentError.h"
 #include "Core/UI/UIElement.h"
 #include "Core/UI/UIScreen.h"
 #include "Dbg.h"
@@ -14,10 +17,40 @@ namespace UI {
 
 namespace {
 
-// An empty slot is a set-up error: it is reported and skipped, the others still work.
+// An empty or repeated slot is a set-up error: it is reported and skipped, the others still work.
 void ReportEmptySlot(const Core::UI::UIRootSchema& schema, const char* list, std::size_t slot) {
-    engine::Debug::LogError("UIRootSchema on " + schema.gameObject().name() + ": " + list + "[" +
-                            std::to_string(slot) + "] is empty and is skipped");
+    LogContentError("UIRootSchema", schema.gameObject().name(),
+                    std::string(list) + "[" + std::to_string(slot) + "] is empty",
+                    "the slot is skipped");
+}
+
+void ReportRepeatedSlot(const Core::UI::UIRootSchema& schema, const char* list, std::size_t slot,
+                        std::size_t first) {
+    LogContentError("UIRootSchema", schema.gameObject().name(),
+                    std::string(list) + "[" + std::to_string(slot) + "] repeats " + list + "[" +
+                        std::to_string(first) + "]",
+                    "the slot is skipped");
+}
+
+// Gives each view of the list a fresh entity; a view can stand for one entity only, so a
+// repeat is caught before an entity is made for it.
+template <class TView>
+void InitEach(UiContext& uiContext, const Core::UI::UIRootSchema& schema, const char* list,
+              const std::vector<engine::Ref<TView>>& views) {
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        TView* view = views[i].get();
+        if (view == nullptr) {
+            ReportEmptySlot(schema, list, i);
+            continue;
+        }
+        const auto first = std::find_if(views.begin(), views.begin() + static_cast<long>(i),
+                                        [view](const auto& ref) { return ref.get() == view; });
+        if (first != views.begin() + static_cast<long>(i)) {
+            ReportRepeatedSlot(schema, list, i, static_cast<std::size_t>(first - views.begin()));
+            continue;
+        }
+        view->Init(*uiContext.CreateEntity());
+    }
 }
 
 }  // namespace
@@ -45,27 +78,11 @@ void UIRootSchemaInitializeSystem::Initialize() {
 }
 
 void UIRootSchemaInitializeSystem::InitScreens(Core::UI::UIRootSchema& uiRootSchema) {
-    const auto& screens = uiRootSchema.UIScreens();
-    for (std::size_t i = 0; i < screens.size(); ++i) {
-        Core::UI::UIScreen* screen = screens[i].get();
-        if (screen == nullptr) {
-            ReportEmptySlot(uiRootSchema, "uiScreens", i);
-            continue;
-        }
-        screen->Init(*_uiContext.CreateEntity());
-    }
+    InitEach(_uiContext, uiRootSchema, "uiScreens", uiRootSchema.UIScreens());
 }
 
 void UIRootSchemaInitializeSystem::InitElements(Core::UI::UIRootSchema& uiRootSchema) {
-    const auto& elements = uiRootSchema.UIElements();
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        Core::UI::UIElement* element = elements[i].get();
-        if (element == nullptr) {
-            ReportEmptySlot(uiRootSchema, "uiElements", i);
-            continue;
-        }
-        element->Init(*_uiContext.CreateEntity());
-    }
+    InitEach(_uiContext, uiRootSchema, "uiElements", uiRootSchema.UIElements());
 }
 
 }  // namespace UI

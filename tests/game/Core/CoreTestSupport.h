@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/ApplicationStates/TransitionListener.h"
 #include "Core/UI/UIScreen.h"
+#include "autoplay/TransitionListener.h"
 
 // A headless engine over the game's content (or over a folder the test writes), with every
 // static of the application core reset before and after, and a recorder of state transitions.
@@ -128,7 +128,7 @@ public:
 
 private:
     std::vector<std::string> heard_;
-    Core::ApplicationStates::TransitionListener listener_;
+    app::TransitionListener listener_;
 };
 
 using Heard = std::vector<std::string>;

@@ -124,9 +124,8 @@ TEST(GameCoreStartupTest, TheFirstLevelStandsInTheSceneAfterPassThree) {
     }
 }
 
-TEST(GameCoreStartupTest, UnusableSavedDataIsTreatedAsNothingStored) {
+TEST(GameCoreStartupTest, StoredTextThatIsNoObjectIsTreatedAsNothingStored) {
     const std::string money = R"("Core.UserData.UserDataMoneyComponent")";
-    const std::string level = R"("Core.UserData.UserDataCurrentGameLevelComponent")";
     struct Case {
         const char* name;
         std::string stored;
@@ -135,13 +134,6 @@ TEST(GameCoreStartupTest, UnusableSavedDataIsTreatedAsNothingStored) {
         {"not JSON", "{" + money + ":"},
         {"an array", "[1,2]"},
         {"a number", "42"},
-        {"a text member", "{" + money + ":\"12\"}"},
-        {"a fractional member", "{" + money + ":1.5}"},
-        {"a member above the 32-bit range", "{" + money + ":2147483648}"},
-        {"a member below the 32-bit range", "{" + money + ":-2147483649}"},
-        {"a null member", "{" + money + ":null}"},
-        {"one bad member beside a good one", "{" + money + ":40," + level + ":true}"},
-        {"a bad member naming no component", "{" + money + ":40,\"Other\":[1]}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,6 +151,60 @@ TEST(GameCoreStartupTest, UnusableSavedDataIsTreatedAsNothingStored) {
         run.world.Pass();
         EXPECT_EQ(World::Stored(), kInitialUserData) << "the initial values replace it";
         EXPECT_EQ(run.log.messages(LogType::Log), (Lines{kAnalyticsReady, kSaved}));
+    }
+}
+
+TEST(GameCoreStartupTest, EachStoredMemberIsJudgedByItself) {
+    const std::string money = R"("Core.UserData.UserDataMoneyComponent":)";
+    const std::string level = R"("Core.UserData.UserDataCurrentGameLevelComponent":)";
+    const std::string count = R"("Core.UserData.UserDataGameLevelCountComponent":)";
+    struct Case {
+        const char* name;
+        std::string stored;
+        int money;
+        int level;
+        const char* warnedMember;  // none: no warning at all
+    };
+    const Case cases[] = {
+        {"a member naming no component", "{" + money + "77," + level + R"(2,"Future.Key":"abc"})",
+         77, 2, nullptr},
+        {"a bad member naming no component", "{" + money + R"(40,"Other":[1]})", 40, 0, nullptr},
+        {"a text value", "{" + money + "\"12\"," + level + "2}", 0, 2,
+         "Core.UserData.UserDataMoneyComponent"},
+        {"a fractional value", "{" + money + "77.0," + level + "2}", 0, 2,
+         "Core.UserData.UserDataMoneyComponent"},
+        {"a value above the 32-bit range", "{" + money + "40," + level + "3000000000}", 40, 0,
+         "Core.UserData.UserDataCurrentGameLevelComponent"},
+        {"a value below the 32-bit range", "{" + money + "-2147483649," + level + "2}", 0, 2,
+         "Core.UserData.UserDataMoneyComponent"},
+        {"a null value", "{" + money + "40," + level + "null}", 40, 0,
+         "Core.UserData.UserDataCurrentGameLevelComponent"},
+        {"a boolean value", "{" + money + "40," + level + "true," + count + "6}", 40, 0,
+         "Core.UserData.UserDataCurrentGameLevelComponent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start run(c.stored);
+
+        run.world.Pass();
+        EXPECT_EQ(run.transitions->Take(), Heard{"MainMenu"});
+        EXPECT_EQ(run.user().userDataMoney().value, c.money);
+        EXPECT_EQ(run.user().userDataCurrentGameLevel().value, c.level);
+        EXPECT_EQ(run.user().userDataTotalScore().value, 0) << "absent: the initial value";
+        const Lines warnings = run.log.messages(LogType::Warning);
+        if (c.warnedMember == nullptr) {
+            EXPECT_TRUE(warnings.empty()) << warnings[0];
+        } else {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_NE(warnings[0].find(std::string("\"") + c.warnedMember + "\""),
+                      std::string::npos)
+                << warnings[0];
+            EXPECT_NE(warnings[0].find("playerData"), std::string::npos) << warnings[0];
+        }
+        EXPECT_EQ(run.log.messages(LogType::Log), (Lines{kAnalyticsReady, kLoaded}));
+
+        run.world.Pass();
+        EXPECT_EQ(World::Stored(), c.stored) << "a successful load writes nothing";
     }
 }
 
@@ -208,11 +254,11 @@ TEST(GameCoreStartupTest, OnlyTheSavedComponentsAreRestored) {
     }
 }
 
-// The game's content with one member of the game catalog's fields made empty, or without
-// any catalog when `emptied` is none.
-void CopyContentWithout(const World& world, const char* emptied) {
+// The game's content with one member of a catalog's fields made empty, or without any
+// catalog when `emptied` is none.
+void CopyContentWithout(const World& world, const char* emptied,
+                        const std::string& catalog = "Configs/GameConfigsCatalog.json") {
     world.CopyGameAssets();
-    const std::string catalog = "Configs/GameConfigsCatalog.json";
     if (emptied == nullptr) {
         std::filesystem::remove(world.dir().path() / "assets" / catalog);
         std::filesystem::remove(world.dir().path() / "assets/Configs/AdaptersConfigsCatalog.json");
@@ -258,6 +304,47 @@ TEST(GameCoreStartupTest, AFailedStartUpIsReportedAndRunsNoPass) {
         EXPECT_EQ(log.messages(LogType::Error), Lines{c.message});
         EXPECT_TRUE(log.messages(LogType::Exception).empty());
         EXPECT_TRUE(log.messages(LogType::Log).empty());
+    }
+}
+
+TEST(GameCoreStartupTest, AFailingInitializeStepFailsTheStartUpAsAWhole) {
+    struct Case {
+        const char* name;
+        const char* catalog;
+        const char* emptied;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no GameLevelsConfig", "Configs/GameConfigsCatalog.json", "gameLevelsConfig",
+         "Requested config with type   GameLevelsConfig   does not exists in any configs "
+         "catalogs!"},
+        {"no GoogleAdMobConfig", "Configs/AdaptersConfigsCatalog.json", "advertisementConfig",
+         "Requested config with type   Adapters.GoogleAdMob.GoogleAdMobConfig   does not exists "
+         "in any configs catalogs!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world(World::Assets::Own);
+        CopyContentWithout(world, c.emptied, c.catalog);
+        LogCapture log;
+
+        Core::GameCore& core = world.LoadMain();
+        EXPECT_TRUE(core.startupError().empty()) << "the root group is built";
+        ASSERT_NE(core.systems(), nullptr);
+        Transitions transitions(world.contexts().state());
+
+        world.Pass();  // the initialize step runs before it and fails
+        EXPECT_EQ(core.startupError(), c.message);
+        EXPECT_EQ(core.systems(), nullptr);
+        world.Passes(3);
+        EXPECT_EQ(log.messages(LogType::Error), Lines{c.message}) << "logged once";
+        EXPECT_TRUE(log.messages(LogType::Exception).empty());
+        EXPECT_TRUE(transitions.Take().empty()) << "no pass ran";
+        EXPECT_FALSE(engine::PlayerPrefs::HasKey("playerData"));
+        for (const std::string& line : log.messages(LogType::Log)) {
+            EXPECT_NE(line, kNotFound);
+            EXPECT_NE(line, kSaved);
+        }
     }
 }
 

@@ -7,16 +7,19 @@
 
 #include "Game/GameCamera/CameraHelper.h"
 #include "Game/GameCamera/CameraMover.h"
+#include "Game/GameCamera/CameraRaycastExecuteSysytem.h"
 #include "Game/GameCamera/GameCameraSystems.h"
 #include "Game/GameCamera/GameCameraView.h"
 #include "Game/GameSystems.h"
 #include "engine/Camera.h"
+#include "engine/Collider.h"
 #include "engine/Object.h"
 #include "engine/Prefab.h"
 #include "engine/Renderer.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "game/Core/CoreTestSupport.h"
+#include "game/Game/GameplayTestSupport.h"
 
 namespace {
 
@@ -277,6 +280,42 @@ TEST_F(GameCameraSystemsTest, ATargetGoesToTheFirstCameraWithIndexZero) {
     EXPECT_EQ(zero->virtualCameraLookAtTarget().value.get(), &a.transform());
     EXPECT_FALSE(laterZero->hasVirtualCameraFollowTarget());
     EXPECT_FALSE(other->hasVirtualCameraFollowTarget());
+}
+
+// Nothing in the game builds this system; built by hand it casts from each game camera through
+// the pointer while the gate is open and keeps the last ray and hit.
+TEST(CameraRaycastExecuteSysytemTest, ItCastsFromEachCameraThroughThePointerWhileTheGateIsOpen) {
+    gameplaytest::Field field;
+    field.Camera();  // at the origin looking along +z
+    engine::GameObject& wall = field.Object("Wall", {0, 0, 10});
+    engine::Collider& collider = wall.AddComponent<engine::BoxCollider>();
+
+    GameCamera::CameraRaycastExecuteSysytem system;
+    system.Initialize();
+    EXPECT_EQ(system._gameContext, &field.game);
+    EXPECT_EQ(system._gameConfig, &field.config);
+    ASSERT_NE(system._cameraGroup, nullptr);
+    EXPECT_EQ(system._cameraGroup->count(), 1);
+
+    field.Press();  // the screen's centre
+    system.Execute();
+    EXPECT_NEAR(system.ray.direction.z, 1.0f, 1e-4f);
+    EXPECT_EQ(system.hit.collider(), &collider);
+    EXPECT_NEAR(system.hit.point.z, 9.5f, 1e-3f);  // the unit box's near face
+
+    field.Gate(false);
+    wall.transform().position({0, 0, 20});
+    system.Execute();
+    EXPECT_NEAR(system.hit.point.z, 9.5f, 1e-3f) << "a closed gate casts nothing";
+
+    field.Gate(true);
+    field.Release();
+    field.world.engine().input().TouchDown(0, {10.0f, 10.0f});  // a corner, past the wall
+    field.Frame();
+    system.Execute();
+    EXPECT_EQ(system.hit.collider(), nullptr) << "a miss leaves no stale hit";
+    EXPECT_LT(system.ray.direction.x, 0.0f);
+    EXPECT_LT(system.ray.direction.y, 0.0f);
 }
 
 TEST(CameraMoverTest, ThePullGrowsWithTimeSinceStartUpUntilItSitsOnTheTarget) {

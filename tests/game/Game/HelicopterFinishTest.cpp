@@ -117,12 +117,27 @@ TEST_F(HelicopterTest, TheRiseEndsAtItsPoint) {
     EXPECT_EQ(view.transform().position(), (engine::Vector3{0, 5, 0})) << "the routine ended";
 }
 
+// Far from the origin a twelfth of what is left rounds to nothing before the gap is below the
+// equality test's 1e-5: the rise must still end, exactly on its point.
+TEST_F(HelicopterTest, TheRiseEndsOnItsPointWhereFloatStepsStall) {
+    Field::config()._speedDownHel = 2;  // a twelfth of the way per frame going up
+    HelView& view = Helicopter({0, 3, 0}, {0, 3, 0});
+    field.Pass();
+    view.gameEntity()->isHelicopterMoveUp(true);
+    field.Passes(400);
+    EXPECT_EQ(view.transform().position(), (engine::Vector3{0, 33, 0}));
+    view.transform().position({0, 20, 0});
+    field.Pass();
+    EXPECT_EQ(view.transform().position(), (engine::Vector3{0, 20, 0})) << "the routine ended";
+}
+
 TEST_F(HelicopterTest, WithoutALandingPointItHoversReportsItAndCanStillWin) {
     Field::config()._speedDownHel = 2;
     engine::LogCapture log;
     HelView& view = Helicopter({1, 15, 2}, nullptr);
     EXPECT_EQ(log.messages(engine::LogType::Error),
-              (std::vector<std::string>{"HelView on Helicopter: _downTarget is not set"}));
+              (std::vector<std::string>{
+                  "HelView 'Helicopter': _downTarget is not set; it hovers where it is"}));
     Tick(view);
     ExpectNear(view.transform().position(), {1, 15, 2});
     view.gameEntity()->isHelicopterMoveUp(true);

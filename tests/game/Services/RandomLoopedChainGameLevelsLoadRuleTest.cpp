@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Core/Configs/GameConfigs.h"
@@ -51,6 +52,22 @@ protected:
     engine::Engine engine;
     std::vector<std::shared_ptr<engine::Prefab>> prefabs;
 };
+
+// The rule keeps the list it is given; a temporary list would be freed under it.
+static_assert(
+    std::is_constructible_v<RandomLoopedChainGameLevelsLoadRule, const std::vector<GameLevel>&>);
+static_assert(
+    !std::is_constructible_v<RandomLoopedChainGameLevelsLoadRule, std::vector<GameLevel>>);
+static_assert(
+    !std::is_constructible_v<RandomLoopedChainGameLevelsLoadRule, const std::vector<GameLevel>&&>);
+
+TEST_F(LevelChainTest, TheRuleReadsTheListItWasGivenNotACopy) {
+    std::vector<GameLevel> levels = Levels({false, true});
+    RandomLoopedChainGameLevelsLoadRule rule(levels);
+    levels[0].levelSchema =
+        prefabs[2];  // the config's own records, as the editor would change them
+    EXPECT_EQ(NameOf(rule.GetNextLevel(0)), "C");
+}
 
 TEST_F(LevelChainTest, TheListComesFirstThenEachReusableLevelOncePerCycle) {
     const auto levels = Levels({false, true, true});

@@ -20,6 +20,8 @@ public:
     const std::string& ID() const { return id; }
     ProductType Type() const { return type; }
     bool IsRemoveAdsProduct() const { return isRemoveAdsProduct; }
+    // An item of a type this build does not know is left out of the store.
+    bool HasKnownType() const;
 
     // Bought in this run; never read from or written to the asset.
     bool Purchased() const { return purchased_; }
@@ -40,11 +42,12 @@ public:
         return productCatalogItems;
     }
 
-    // The id of the first item marked as removing the ads; "" when none is.
+    // The id of the first item (of a known type) marked as removing the ads; "" when none is.
     std::string GetRemoveAdsProductId() const override;
     bool IsEmpty() const { return productCatalogItems.empty(); }
 
-    // Every item needs an id and a known type.
+    // Logs an error for each item of unknown type and a warning for each empty id; throws
+    // nothing.
     void CheckValues(const std::string& file) const override;
 
     std::vector<ProductCatalogItem> productCatalogItems;

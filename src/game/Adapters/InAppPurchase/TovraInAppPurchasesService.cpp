@@ -19,30 +19,28 @@ TovraInAppPurchasesService::~TovraInAppPurchasesService() = default;
 
 void TovraInAppPurchasesService::Initialize(Complete complete, Failed failed) {
     auto& config = Core::Configs::ConfigsCatalogsManager::GetConfig<TovraInAppPurchasesConfig>();
-    if (config.IsEmpty()) {
+    std::vector<std::string> products;
+    for (const ProductCatalogItem& item : config.ProductCatalogItems()) {
+        if (item.HasKnownType() &&
+            std::find(products.begin(), products.end(), item.ID()) == products.end())
+            products.push_back(item.ID());
+    }
+    if (products.empty()) {
         if (failed)
             failed();
         return;
     }
-    std::vector<std::string> products;
-    for (const ProductCatalogItem& item : config.ProductCatalogItems()) {
-        if (std::find(products.begin(), products.end(), item.ID()) == products.end())
-            products.push_back(item.ID());
-    }
     _store->Initialize(
         std::move(products),
-        [this, alive = std::weak_ptr<int>(_alive), ref = engine::RefTo(config),
-         complete = std::move(complete)] {
-            if (alive.expired())
-                return;
+        _answers.Bind([this, ref = engine::RefTo(config), complete = std::move(complete)] {
             _config = ref;
             if (complete)
                 complete();
-        },
-        [alive = std::weak_ptr<int>(_alive), failed = std::move(failed)](const std::string&) {
-            if (!alive.expired() && failed)
+        }),
+        _answers.Bind([failed = std::move(failed)](const std::string&) {
+            if (failed)
                 failed();
-        });
+        }));
 }
 
 bool TovraInAppPurchasesService::RequestProductStatus(const std::string& productId) {
@@ -74,7 +72,7 @@ void TovraInAppPurchasesService::RequestPurchase(const std::string& productId, C
     }
     const auto& items = config->ProductCatalogItems();
     const bool known = std::any_of(items.begin(), items.end(), [&](const ProductCatalogItem& item) {
-        return item.ID() == productId;
+        return item.HasKnownType() && item.ID() == productId;
     });
     if (!known) {
         if (failed)
@@ -84,10 +82,8 @@ void TovraInAppPurchasesService::RequestPurchase(const std::string& productId, C
     auto shared = std::make_shared<PurchaseFailed>(std::move(failed));
     _store->Purchase(
         productId,
-        [this, alive = std::weak_ptr<int>(_alive), productId, complete = std::move(complete),
-         shared](const engine::StoreReceipt& receipt) {
-            if (alive.expired())
-                return;
+        _answers.Bind([this, productId, complete = std::move(complete),
+                       shared](const engine::StoreReceipt& receipt) {
             // Only a receipt for the product asked for counts as its purchase.
             TovraInAppPurchasesConfig* config = _config.get();
             if (receipt.productId != productId || config == nullptr) {
@@ -99,39 +95,37 @@ void TovraInAppPurchasesService::RequestPurchase(const std::string& productId, C
                 return;
             }
             for (ProductCatalogItem& item : config->productCatalogItems) {
-                if (item.ID() == productId)
+                if (item.HasKnownType() && item.ID() == productId)
                     item.Purchased(true);
             }
             if (complete)
                 complete();
-        },
-        [alive = std::weak_ptr<int>(_alive), shared](const std::string& reason) {
-            if (!alive.expired() && *shared)
+        }),
+        _answers.Bind([shared](const std::string& reason) {
+            if (*shared)
                 (*shared)(reason);
-        });
+        }));
 }
 
 void TovraInAppPurchasesService::RequestRestoreTransactions(Complete complete, Failed failed) {
-    _store->RestoreTransactions(
-        [this, alive = std::weak_ptr<int>(_alive),
-         complete = std::move(complete)](const std::vector<std::string>& restored) {
-            if (alive.expired())
-                return;
-            if (TovraInAppPurchasesConfig* config = _config.get()) {
-                for (ProductCatalogItem& item : config->productCatalogItems) {
-                    const bool owned =
-                        std::find(restored.begin(), restored.end(), item.ID()) != restored.end();
-                    if (owned && item.Type() != ProductType::Consumable)
-                        item.Purchased(true);
-                }
+    auto restored = [this, complete = std::move(complete)](const std::vector<std::string>& owned) {
+        if (TovraInAppPurchasesConfig* config = _config.get()) {
+            for (ProductCatalogItem& item : config->productCatalogItems) {
+                const bool isOwned =
+                    std::find(owned.begin(), owned.end(), item.ID()) != owned.end();
+                if (isOwned && item.HasKnownType() && item.Type() != ProductType::Consumable)
+                    item.Purchased(true);
             }
-            if (complete)
-                complete();
-        },
-        [alive = std::weak_ptr<int>(_alive), failed = std::move(failed)](const std::string&) {
-            if (!alive.expired() && failed)
-                failed();
-        });
+        }
+        if (complete)
+            complete();
+    };
+    auto refused = [failed = std::move(failed)](const std::string&) {
+        if (failed)
+            failed();
+    };
+    _store->RestoreTransactions(_answers.Bind(std::move(restored)),
+                                _answers.Bind(std::move(refused)));
 }
 
 std::string TovraInAppPurchasesService::FailedPurchaseMessageWhenProductIdNotFound(

@@ -5,6 +5,7 @@
 
 #include "Adapters/InAppPurchase/TovraInAppPurchasesConfig.h"
 #include "Core/InAppPurchases/IInAppPurchasesService.h"
+#include "engine/AnswerGuard.h"
 #include "engine/Ref.h"
 #include "engine/Store.h"
 
@@ -20,7 +21,7 @@ public:
     explicit TovraInAppPurchasesService(std::shared_ptr<engine::Store> store);
     ~TovraInAppPurchasesService() override;
 
-    // Fails at once, without asking the store, when the catalogue is empty.
+    // Fails at once, without asking the store, when the catalogue has no item of a known type.
     void Initialize(Complete complete, Failed failed) override;
     // True for a bought NonConsumable item of that id (case-sensitive); false before the
     // store is initialised.
@@ -38,8 +39,8 @@ private:
 
     engine::Ref<TovraInAppPurchasesConfig> _config;  // set once Initialize succeeded
     std::shared_ptr<engine::Store> _store;
-    // Answers that come after this service is gone are dropped.
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    // The store's answers that come after this service is gone are dropped.
+    engine::AnswerGuard _answers;
 };
 
 }  // namespace Adapters::InAppPurchase

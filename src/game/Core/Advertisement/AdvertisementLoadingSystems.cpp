@@ -22,18 +22,30 @@ bool ReadyToLoad(const AdvertisementEntity& entity) {
 // Clears the request and marks the ad Loading; the answer of the create call moves it on.
 void StartLoading(AdvertisementEntity& ad) {
     ad.requestLoadAdvertisement(false);
-    ad.ReplaceAdvertisementState(AdvertisementState::Loading);
+    ChangeState(&ad, AdvertisementState::Loading);
+}
+
+using AdOf = AdvertisementEntity* (AdvertisementContext::*)();
+
+// The network's answer for one ad: moves it to `state`, dropped once the context is gone.
+auto StateAnswer(const engine::AnswerGuard& answers, AdvertisementContext& context, AdOf ad,
+                 AdvertisementState state) {
+    return answers.Bind(context.lifetime(),
+                        [&context, ad, state] { ChangeState((context.*ad)(), state); });
 }
 
 }  // namespace
 
-void ApplyAnswer(AdvertisementEntity* ad, AdvertisementState state, bool requestLoad) {
-    if (ad == nullptr || !ad->hasAdvertisementState() ||
+bool ChangeState(AdvertisementEntity* ad, AdvertisementState state, bool requestLoad) {
+    if (ad == nullptr)
+        return false;
+    if (state != AdvertisementState::Disabled && ad->hasAdvertisementState() &&
         ad->advertisementState().value == AdvertisementState::Disabled)
-        return;
+        return false;
     ad->ReplaceAdvertisementState(state);
     if (requestLoad)
         ad->requestLoadAdvertisement(true);
+    return true;
 }
 
 BannerLoadingSystem::BannerLoadingSystem(AdvertisementContext& advertisementContext)
@@ -58,10 +70,10 @@ void BannerLoadingSystem::Execute(const std::vector<AdvertisementEntity*>&) {
         return;
     StartLoading(banner);
     AdvertisementContext& context = _context;
-    auto loaded = [&context] { ApplyAnswer(context.bannerAdEntity(), AdvertisementState::Ready); };
-    auto failed = [&context] {
-        ApplyAnswer(context.bannerAdEntity(), AdvertisementState::NotLoad);
-    };
+    auto loaded = StateAnswer(_answers, context, &AdvertisementContext::bannerAdEntity,
+                              AdvertisementState::Ready);
+    auto failed = StateAnswer(_answers, context, &AdvertisementContext::bannerAdEntity,
+                              AdvertisementState::NotLoad);
     if (bottom)
         context.service().value->CreateBannerAdOnBottom(loaded, failed);
     else
@@ -81,8 +93,10 @@ void InterstitialLoadingSystem::Execute(const std::vector<AdvertisementEntity*>&
     StartLoading(*_context.interstitialAdEntity());
     AdvertisementContext& context = _context;
     context.service().value->CreateInterstitialAd(
-        [&context] { ApplyAnswer(context.interstitialAdEntity(), AdvertisementState::Ready); },
-        [&context] { ApplyAnswer(context.interstitialAdEntity(), AdvertisementState::NotLoad); });
+        StateAnswer(_answers, context, &AdvertisementContext::interstitialAdEntity,
+                    AdvertisementState::Ready),
+        StateAnswer(_answers, context, &AdvertisementContext::interstitialAdEntity,
+                    AdvertisementState::NotLoad));
 }
 
 RewardedLoadingSystem::RewardedLoadingSystem(AdvertisementContext& advertisementContext)
@@ -98,8 +112,10 @@ void RewardedLoadingSystem::Execute(const std::vector<AdvertisementEntity*>&) {
     StartLoading(*_context.rewardedAdEntity());
     AdvertisementContext& context = _context;
     context.service().value->CreateRewardedAd(
-        [&context] { ApplyAnswer(context.rewardedAdEntity(), AdvertisementState::Ready); },
-        [&context] { ApplyAnswer(context.rewardedAdEntity(), AdvertisementState::NotLoad); });
+        StateAnswer(_answers, context, &AdvertisementContext::rewardedAdEntity,
+                    AdvertisementState::Ready),
+        StateAnswer(_answers, context, &AdvertisementContext::rewardedAdEntity,
+                    AdvertisementState::NotLoad));
 }
 
 }  // namespace Core::Advertisement

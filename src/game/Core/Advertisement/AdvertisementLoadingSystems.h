@@ -4,6 +4,7 @@
 
 #include "Generated/Advertisement/Advertisement.h"
 #include "ecs/ReactiveSystem.h"
+#include "engine/AnswerGuard.h"
 
 namespace Core::Advertisement {
 
@@ -19,6 +20,7 @@ protected:
 
 private:
     AdvertisementContext& _context;
+    engine::AnswerGuard _answers;
 };
 
 class InterstitialLoadingSystem final : public ecs::ReactiveSystem<AdvertisementEntity> {
@@ -32,6 +34,7 @@ protected:
 
 private:
     AdvertisementContext& _context;
+    engine::AnswerGuard _answers;
 };
 
 class RewardedLoadingSystem final : public ecs::ReactiveSystem<AdvertisementEntity> {
@@ -45,10 +48,12 @@ protected:
 
 private:
     AdvertisementContext& _context;
+    engine::AnswerGuard _answers;
 };
 
-// Writes the state an answer of the network brings, unless the ad was disabled meanwhile:
-// a late answer must not bring back an ad the player paid to remove.
-void ApplyAnswer(AdvertisementEntity* ad, AdvertisementState state, bool requestLoad = false);
+// Every write of an ad's state goes through here. Disabled stays: a late start or answer of
+// the network must not bring back an ad the player paid to remove. Writes `state` (and the
+// load request when asked) and returns true, or returns false and changes nothing.
+bool ChangeState(AdvertisementEntity* ad, AdvertisementState state, bool requestLoad = false);
 
 }  // namespace Core::Advertisement

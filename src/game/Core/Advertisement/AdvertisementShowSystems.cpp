@@ -1,5 +1,7 @@
 #include "Core/Advertisement/AdvertisementShowSystems.h"
 
+#include <utility>
+
 #include "Core/Advertisement/AdvertisementLoadingSystems.h"
 #include "Core/Advertisement/IAdvertisementService.h"
 
@@ -48,9 +50,9 @@ bool InterstitialShowSystem::Filter(AdvertisementEntity& entity) {
 void InterstitialShowSystem::Execute(const std::vector<AdvertisementEntity*>&) {
     _context.interstitialAdEntity()->requestShowAdvertisement(false);
     AdvertisementContext& context = _context;
-    context.service().value->ShowInterstitial([&context] {
-        ApplyAnswer(context.interstitialAdEntity(), AdvertisementState::NotLoad, true);
-    });
+    context.service().value->ShowInterstitial(_answers.Bind(context.lifetime(), [&context] {
+        ChangeState(context.interstitialAdEntity(), AdvertisementState::NotLoad, true);
+    }));
 }
 
 RewardedShowSystem::RewardedShowSystem(AdvertisementContext& advertisementContext,
@@ -58,7 +60,8 @@ RewardedShowSystem::RewardedShowSystem(AdvertisementContext& advertisementContex
     : ecs::ReactiveSystem<AdvertisementEntity>(
           ShowTrigger(advertisementContext, AdvertisementMatcher::RewardedAd())),
       _advertisementContext(advertisementContext),
-      _advertisementElementsGroup(gameContext.GetGroup(GameMatcher::AdsGameShowRequest())) {}
+      _advertisementElementsGroup(gameContext.GetGroup(GameMatcher::AdsGameShowRequest())),
+      _gameLifetime(gameContext.lifetime()) {}
 
 bool RewardedShowSystem::Filter(AdvertisementEntity& entity) {
     return ReadyToShow(entity);
@@ -68,14 +71,16 @@ void RewardedShowSystem::Execute(const std::vector<AdvertisementEntity*>&) {
     _advertisementContext.rewardedAdEntity()->requestShowAdvertisement(false);
     AdvertisementContext& context = _advertisementContext;
     ecs::Group<GameEntity>& requesters = _advertisementElementsGroup;
-    context.service().value->ShowRewardedAd([&context, &requesters](bool rewarded) {
+    // The answer uses both contexts: it is dropped once either is gone.
+    auto closed = _answers.Bind(_gameLifetime, [&context, &requesters](bool rewarded) {
         // A snapshot: losing the flag takes each one out of the group.
         for (GameEntity* requester : requesters.GetEntities()) {
             requester->ReplaceAdsRewardResult(rewarded);
             requester->isAdsGameShowRequest(false);
         }
-        ApplyAnswer(context.rewardedAdEntity(), AdvertisementState::NotLoad, true);
+        ChangeState(context.rewardedAdEntity(), AdvertisementState::NotLoad, true);
     });
+    context.service().value->ShowRewardedAd(_answers.Bind(context.lifetime(), std::move(closed)));
 }
 
 }  // namespace Core::Advertisement

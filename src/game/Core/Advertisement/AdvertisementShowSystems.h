@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "Generated/Advertisement/Advertisement.h"
 #include "Generated/Game/Game.h"
 #include "ecs/ReactiveSystem.h"
+#include "engine/AnswerGuard.h"
 
 namespace Core::Advertisement {
 
@@ -34,6 +36,7 @@ protected:
 
 private:
     AdvertisementContext& _context;
+    engine::AnswerGuard _answers;
 };
 
 // Every Game entity waiting with AdsGameShowRequest when the show ends gets its result.
@@ -49,6 +52,8 @@ protected:
 private:
     AdvertisementContext& _advertisementContext;
     ecs::Group<GameEntity>& _advertisementElementsGroup;
+    std::weak_ptr<void> _gameLifetime;
+    engine::AnswerGuard _answers;
 };
 
 }  // namespace Core::Advertisement

@@ -21,10 +21,11 @@ InitializeSystem::InitializeSystem(AdvertisementContext& advertisementContext)
 
 void InitializeSystem::Initialize() {
     AdvertisementContext& context = _contexts;
-    context.serviceEntity()->service().value->Initialize([&context] {
-        if (AdvertisementEntity* service = context.serviceEntity())
-            service->isAdvertisementServiceInitialized(true);
-    });
+    context.serviceEntity()->service().value->Initialize(
+        _answers.Bind(context.lifetime(), [&context] {
+            if (AdvertisementEntity* service = context.serviceEntity())
+                service->isAdvertisementServiceInitialized(true);
+        }));
 }
 
 InitializingCompleteSystem::InitializingCompleteSystem(AdvertisementContext& advertisementContext)
@@ -36,9 +37,12 @@ void InitializingCompleteSystem::Execute(const std::vector<AdvertisementEntity*>
     AdvertisementEntity* ads[] = {_contexts.bannerAdEntity(), _contexts.interstitialAdEntity(),
                                   _contexts.rewardedAdEntity()};
     for (AdvertisementEntity* ad : ads)
-        ad->ReplaceAdvertisementState(AdvertisementState::NotLoad);
-    for (AdvertisementEntity* ad : ads)
-        ad->requestLoadAdvertisement(true);
+        ChangeState(ad, AdvertisementState::NotLoad);
+    // An ad disabled before the network was ready stays disabled and is not loaded.
+    for (AdvertisementEntity* ad : ads) {
+        if (ad->advertisementState().value != AdvertisementState::Disabled)
+            ad->requestLoadAdvertisement(true);
+    }
 }
 
 DisableAdvertisementSystem::DisableAdvertisementSystem(AdvertisementContext& advertisementContext)
@@ -50,7 +54,7 @@ DisableAdvertisementSystem::DisableAdvertisementSystem(AdvertisementContext& adv
 void DisableAdvertisementSystem::Execute(const std::vector<AdvertisementEntity*>&) {
     for (AdvertisementEntity* ad :
          _context.GetGroup(AdvertisementMatcher::DeactivatingAd()).GetEntities())
-        ad->ReplaceAdvertisementState(AdvertisementState::Disabled);
+        ChangeState(ad, AdvertisementState::Disabled);
     _context.service().value->DisableBannerAndInterstitialAd();
 }
 

@@ -6,6 +6,7 @@
 #include "Generated/Game/Game.h"
 #include "ecs/ReactiveSystem.h"
 #include "ecs/Systems.h"
+#include "engine/AnswerGuard.h"
 
 namespace Core::Advertisement {
 
@@ -18,6 +19,7 @@ public:
 
 private:
     AdvertisementContext& _contexts;
+    engine::AnswerGuard _answers;
 };
 
 // Once the service is ready: every ad gets its first state and a load request.

@@ -128,7 +128,7 @@ GameLevelEventReactSystem::GameLevelEventReactSystem(AnalyticContext& analyticCo
                                                      GameContext& gameContext,
                                                      StateContext& stateContext,
                                                      const ecs::Matcher& transition)
-    : ecs::ReactiveSystem<StateEntity>(stateContext.CreateCollector(transition)),
+    : AcceptAllReactiveSystem(stateContext.CreateCollector(transition)),
       _analyticContext(analyticContext),
       _userDataGroup(gameContext.GetGroup(GameMatcher::AnyOf(
           {GameMatcher::UserData(), GameMatcher::UserDataCurrentGameLevel(),
@@ -150,7 +150,7 @@ GameLevelStartReactSystem::GameLevelStartReactSystem(AnalyticContext& analyticCo
                                                      StateContext& stateContext)
     : GameLevelEventReactSystem(analyticContext, gameContext, stateContext, StateMatcher::Game()) {}
 
-void GameLevelStartReactSystem::Execute(const std::vector<StateEntity*>&) {
+void GameLevelStartReactSystem::ExecuteCollected(const std::vector<StateEntity*>&) {
     GameEntity* user = nullptr;
     if (!GetUserDataEntity(user))
         return;
@@ -181,7 +181,7 @@ GameLevelFinishWithWinReactSystem::GameLevelFinishWithWinReactSystem(
     : GameLevelEventReactSystem(analyticContext, gameContext, stateContext,
                                 StateMatcher::Victory()) {}
 
-void GameLevelFinishWithWinReactSystem::Execute(const std::vector<StateEntity*>&) {
+void GameLevelFinishWithWinReactSystem::ExecuteCollected(const std::vector<StateEntity*>&) {
     GameEntity* user = nullptr;
     if (!GetUserDataEntity(user))
         return;
@@ -199,7 +199,7 @@ GameLevelFinishWithLooseReactSystem::GameLevelFinishWithLooseReactSystem(
     : GameLevelEventReactSystem(analyticContext, gameContext, stateContext,
                                 StateMatcher::Defeat()) {}
 
-void GameLevelFinishWithLooseReactSystem::Execute(const std::vector<StateEntity*>&) {
+void GameLevelFinishWithLooseReactSystem::ExecuteCollected(const std::vector<StateEntity*>&) {
     GameEntity* user = nullptr;
     if (!GetUserDataEntity(user))
         return;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Core/Extension/AcceptAllReactiveSystem.h"
 #include "Generated/Analytic/Analytic.h"
 #include "Generated/Game/Game.h"
 #include "Generated/State/State.h"
@@ -29,17 +30,12 @@ private:
 };
 
 // Base of the three level event builders: one level entity per pass in which its
-// transition was collected, built from the user data and the defaults.
-class GameLevelEventReactSystem : public ecs::ReactiveSystem<StateEntity> {
-public:
-    using ecs::ReactiveSystem<StateEntity>::Execute;
-
+// transition was collected, built from the user data and the defaults. The transition flag is
+// gone by the time this runs; the collection is what counts.
+class GameLevelEventReactSystem : public Core::Extension::AcceptAllReactiveSystem<StateEntity> {
 protected:
     GameLevelEventReactSystem(AnalyticContext& analyticContext, GameContext& gameContext,
                               StateContext& stateContext, const ecs::Matcher& transition);
-
-    // The transition flag is gone by the time this runs; the collection is what counts.
-    bool Filter(StateEntity&) override { return true; }
 
     bool GetUserDataEntity(GameEntity*& userDataEntity) const;
 
@@ -53,7 +49,7 @@ public:
                               StateContext& stateContext);
 
 protected:
-    void Execute(const std::vector<StateEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<StateEntity*>& entities) override;
 };
 
 class GameLevelFinishWithWinReactSystem final : public GameLevelEventReactSystem {
@@ -62,7 +58,7 @@ public:
                                       StateContext& stateContext);
 
 protected:
-    void Execute(const std::vector<StateEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<StateEntity*>& entities) override;
 };
 
 class GameLevelFinishWithLooseReactSystem final : public GameLevelEventReactSystem {
@@ -71,7 +67,7 @@ public:
                                         StateContext& stateContext);
 
 protected:
-    void Execute(const std::vector<StateEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<StateEntity*>& entities) override;
 };
 
 // The analytics flow: level start and finish events handed to the publisher's adapter.

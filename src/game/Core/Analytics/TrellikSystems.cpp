@@ -43,11 +43,12 @@ void InitializeTrellikSystem::Initialize() {
 }
 
 TrellikGameLevelStartReactSystem::TrellikGameLevelStartReactSystem(AnalyticContext& analyticContext)
-    : ecs::ReactiveSystem<AnalyticEntity>(
+    : Core::Extension::AcceptAllReactiveSystem<AnalyticEntity>(
           analyticContext.CreateCollector(AnalyticMatcher::GameLevelStart())),
       _analyticContext(analyticContext) {}
 
-void TrellikGameLevelStartReactSystem::Execute(const std::vector<AnalyticEntity*>& entities) {
+void TrellikGameLevelStartReactSystem::ExecuteCollected(
+    const std::vector<AnalyticEntity*>& entities) {
     for (AnalyticEntity* e : entities) {
         if (IAnalyticsService* service = ServiceOf(_analyticContext)) {
             service->GameLevelStart(ParametersOf(*e));
@@ -58,11 +59,12 @@ void TrellikGameLevelStartReactSystem::Execute(const std::vector<AnalyticEntity*
 
 TrellikGameLevelFinishReactSystem::TrellikGameLevelFinishReactSystem(
     AnalyticContext& analyticContext)
-    : ecs::ReactiveSystem<AnalyticEntity>(
+    : Core::Extension::AcceptAllReactiveSystem<AnalyticEntity>(
           analyticContext.CreateCollector(AnalyticMatcher::GameLevelFinish())),
       _analyticContext(analyticContext) {}
 
-void TrellikGameLevelFinishReactSystem::Execute(const std::vector<AnalyticEntity*>& entities) {
+void TrellikGameLevelFinishReactSystem::ExecuteCollected(
+    const std::vector<AnalyticEntity*>& entities) {
     for (AnalyticEntity* e : entities) {
         if (IAnalyticsService* service = ServiceOf(_analyticContext)) {
             service->GameLevelFinish(ParametersOf(*e));

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Core/Extension/AcceptAllReactiveSystem.h"
 #include "Generated/Analytic/Analytic.h"
 #include "ecs/ReactiveSystem.h"
 #include "ecs/Systems.h"
@@ -20,28 +21,26 @@ private:
 };
 
 // Hands every level start entity to the publisher's adapter, then destroys it.
-class TrellikGameLevelStartReactSystem final : public ecs::ReactiveSystem<AnalyticEntity> {
+class TrellikGameLevelStartReactSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<AnalyticEntity> {
 public:
     explicit TrellikGameLevelStartReactSystem(AnalyticContext& analyticContext);
-    using ecs::ReactiveSystem<AnalyticEntity>::Execute;
 
 protected:
-    bool Filter(AnalyticEntity&) override { return true; }
-    void Execute(const std::vector<AnalyticEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<AnalyticEntity*>& entities) override;
 
 private:
     AnalyticContext& _analyticContext;
 };
 
 // Hands every level finish entity to the publisher's adapter, then destroys it.
-class TrellikGameLevelFinishReactSystem final : public ecs::ReactiveSystem<AnalyticEntity> {
+class TrellikGameLevelFinishReactSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<AnalyticEntity> {
 public:
     explicit TrellikGameLevelFinishReactSystem(AnalyticContext& analyticContext);
-    using ecs::ReactiveSystem<AnalyticEntity>::Execute;
 
 protected:
-    bool Filter(AnalyticEntity&) override { return true; }
-    void Execute(const std::vector<AnalyticEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<AnalyticEntity*>& entities) override;
 
 private:
     AnalyticContext& _analyticContext;

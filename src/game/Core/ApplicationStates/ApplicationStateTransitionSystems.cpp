@@ -13,48 +13,52 @@ void ApplicationInitializeSystem::Initialize() {
 
 StartGameTransitionListenerSystem::StartGameTransitionListenerSystem(StateContext& stateContext,
                                                                      GameContext& gameContext)
-    : ecs::ReactiveSystem<StateEntity>(stateContext.CreateCollector(StateMatcher::Game())),
+    : Core::Extension::AcceptAllReactiveSystem<StateEntity>(
+          stateContext.CreateCollector(StateMatcher::Game())),
       _gameContext(gameContext) {}
 
-void StartGameTransitionListenerSystem::Execute(const std::vector<StateEntity*>&) {
+void StartGameTransitionListenerSystem::ExecuteCollected(const std::vector<StateEntity*>&) {
     _gameContext.currentGameEntity()->isGameStarted(true);
 }
 
 VictoryTransitionListenerSystem::VictoryTransitionListenerSystem(StateContext& stateContext,
                                                                  GameContext& gameContext)
-    : ecs::ReactiveSystem<StateEntity>(stateContext.CreateCollector(StateMatcher::Victory())),
+    : Core::Extension::AcceptAllReactiveSystem<StateEntity>(
+          stateContext.CreateCollector(StateMatcher::Victory())),
       _gameContext(gameContext) {}
 
-void VictoryTransitionListenerSystem::Execute(const std::vector<StateEntity*>&) {
+void VictoryTransitionListenerSystem::ExecuteCollected(const std::vector<StateEntity*>&) {
     _gameContext.currentGameEntity()->isGameStarted(false);
 }
 
 DefeatTransitionListenerSystem::DefeatTransitionListenerSystem(StateContext& stateContext,
                                                                GameContext& gameContext)
-    : ecs::ReactiveSystem<StateEntity>(stateContext.CreateCollector(StateMatcher::Defeat())),
+    : Core::Extension::AcceptAllReactiveSystem<StateEntity>(
+          stateContext.CreateCollector(StateMatcher::Defeat())),
       _gameContext(gameContext) {}
 
-void DefeatTransitionListenerSystem::Execute(const std::vector<StateEntity*>&) {
+void DefeatTransitionListenerSystem::ExecuteCollected(const std::vector<StateEntity*>&) {
     _gameContext.currentGameEntity()->isGameStarted(false);
 }
 
 RestartLevelTransitionListenerSystem::RestartLevelTransitionListenerSystem(
     StateContext& stateContext)
-    : ecs::ReactiveSystem<StateEntity>(stateContext.CreateCollector(StateMatcher::Restart())),
+    : Core::Extension::AcceptAllReactiveSystem<StateEntity>(
+          stateContext.CreateCollector(StateMatcher::Restart())),
       _stateContext(stateContext) {}
 
-void RestartLevelTransitionListenerSystem::Execute(const std::vector<StateEntity*>&) {
+void RestartLevelTransitionListenerSystem::ExecuteCollected(const std::vector<StateEntity*>&) {
     _stateContext.appStateEntity()->transitionMainMenu(true);
 }
 
 CompleteLevelTransitionListenerSystem::CompleteLevelTransitionListenerSystem(
     StateContext& stateContext, LevelContext& levelContext)
-    : ecs::ReactiveSystem<StateEntity>(
+    : Core::Extension::AcceptAllReactiveSystem<StateEntity>(
           stateContext.CreateCollector(StateMatcher::CompleteLevel())),
       _stateContext(stateContext),
       _levelContext(levelContext) {}
 
-void CompleteLevelTransitionListenerSystem::Execute(const std::vector<StateEntity*>&) {
+void CompleteLevelTransitionListenerSystem::ExecuteCollected(const std::vector<StateEntity*>&) {
     _levelContext.CreateEntity()->eventLoadNextGameLevel(true);
     _stateContext.appStateEntity()->transitionMainMenu(true);
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Core/Extension/AcceptAllReactiveSystem.h"
 #include "Generated/Game/Game.h"
 #include "Generated/Level/Level.h"
 #include "Generated/State/State.h"
@@ -23,66 +24,61 @@ private:
 
 // The transition listeners act once per run, however many entities were gathered.
 
-class StartGameTransitionListenerSystem final : public ecs::ReactiveSystem<StateEntity> {
+class StartGameTransitionListenerSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<StateEntity> {
 public:
     StartGameTransitionListenerSystem(StateContext& stateContext, GameContext& gameContext);
-    using ecs::ReactiveSystem<StateEntity>::Execute;
 
 protected:
-    bool Filter(StateEntity&) override { return true; }
-    void Execute(const std::vector<StateEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<StateEntity*>& entities) override;
 
 private:
     GameContext& _gameContext;
 };
 
-class VictoryTransitionListenerSystem final : public ecs::ReactiveSystem<StateEntity> {
+class VictoryTransitionListenerSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<StateEntity> {
 public:
     VictoryTransitionListenerSystem(StateContext& stateContext, GameContext& gameContext);
-    using ecs::ReactiveSystem<StateEntity>::Execute;
 
 protected:
-    bool Filter(StateEntity&) override { return true; }
-    void Execute(const std::vector<StateEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<StateEntity*>& entities) override;
 
 private:
     GameContext& _gameContext;
 };
 
-class DefeatTransitionListenerSystem final : public ecs::ReactiveSystem<StateEntity> {
+class DefeatTransitionListenerSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<StateEntity> {
 public:
     DefeatTransitionListenerSystem(StateContext& stateContext, GameContext& gameContext);
-    using ecs::ReactiveSystem<StateEntity>::Execute;
 
 protected:
-    bool Filter(StateEntity&) override { return true; }
-    void Execute(const std::vector<StateEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<StateEntity*>& entities) override;
 
 private:
     GameContext& _gameContext;
 };
 
-class RestartLevelTransitionListenerSystem final : public ecs::ReactiveSystem<StateEntity> {
+class RestartLevelTransitionListenerSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<StateEntity> {
 public:
     explicit RestartLevelTransitionListenerSystem(StateContext& stateContext);
-    using ecs::ReactiveSystem<StateEntity>::Execute;
 
 protected:
-    bool Filter(StateEntity&) override { return true; }
-    void Execute(const std::vector<StateEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<StateEntity*>& entities) override;
 
 private:
     StateContext& _stateContext;
 };
 
-class CompleteLevelTransitionListenerSystem final : public ecs::ReactiveSystem<StateEntity> {
+class CompleteLevelTransitionListenerSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<StateEntity> {
 public:
     CompleteLevelTransitionListenerSystem(StateContext& stateContext, LevelContext& levelContext);
-    using ecs::ReactiveSystem<StateEntity>::Execute;
 
 protected:
-    bool Filter(StateEntity&) override { return true; }
-    void Execute(const std::vector<StateEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<StateEntity*>& entities) override;
 
 private:
     StateContext& _stateContext;

@@ -1,5 +1,6 @@
 #include "Core/DataStorage/DataStorageGroupSystems.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -27,8 +28,8 @@ int FindComponent(const std::string& fullName) {
     return -1;
 }
 
-// The stored text is applied only when it is a JSON object whose members are
-// all 32-bit integers; anything else is treated as nothing stored.
+// The stored text is used only when it is a JSON object; its members are judged one by one
+// when they are applied.
 std::optional<engine::Json> ParseStored(const std::string& key, const std::string& text) {
     engine::JsonParseError error;
     std::optional<engine::Json> json = engine::Json::Parse(text, &error);
@@ -42,14 +43,6 @@ std::optional<engine::Json> ParseStored(const std::string& key, const std::strin
         engine::Debug::LogWarning("LoadDataSystem: the data stored under \"" + key +
                                   "\" is not a JSON object; the initial values are kept");
         return std::nullopt;
-    }
-    for (const auto& [name, value] : json->members()) {
-        if (!value.TryGetInt32()) {
-            engine::Debug::LogWarning("LoadDataSystem: the member \"" + name +
-                                      "\" stored under \"" + key +
-                                      "\" is not a 32-bit integer; the initial values are kept");
-            return std::nullopt;
-        }
     }
     return json;
 }
@@ -97,11 +90,19 @@ void LoadDataSystem::Load(GameEntity& entity) {
             }
             continue;
         }
+        // One member that cannot be taken costs only its own component's value.
+        const std::optional<std::int32_t> number = value.TryGetInt32();
+        if (!number) {
+            engine::Debug::LogWarning("LoadDataSystem: the member \"" + name +
+                                      "\" stored under \"" + key +
+                                      "\" is not a 32-bit integer; its initial value is kept");
+            continue;
+        }
         // Replaced with a fresh object holding the loaded value: the change is
         // reported like any replace, and this pass's listeners hear that value.
         ecs::IComponent* component = entity.CreateComponent(index);
         auto* savable = dynamic_cast<ISavableData*>(component);
-        savable->SetValue(Object{*value.TryGetInt32()});
+        savable->SetValue(Object{*number});
         entity.ReplaceComponent(index, component);
     }
     entity.systemTriggerLoadingDataSuccessful(true);
@@ -125,8 +126,9 @@ void SaveDataSystem::Execute(const std::vector<GameEntity*>& entities) {
             data.Set(types[static_cast<std::size_t>(index)].fullName,
                      engine::Json(ToInt32(savable->GetValue())));
         }
-        engine::PlayerPrefs::SetString(key, data.Dump());
-        if (_debugLogConfig.SaveAndLoadData()) {
+        // A failed write has logged its own error; the store retries it at the next save.
+        const bool written = engine::PlayerPrefs::SetString(key, data.Dump());
+        if (written && _debugLogConfig.SaveAndLoadData()) {
             Dbg::Log("Данные: " + key + " сохранены");
         }
     }

@@ -1,5 +1,6 @@
 #include "Core/Extension/VistelAdv.h"
 
+#include "ContentError.h"
 #include "Core/Extension/EntityLink.h"
 #include "engine/EngineError.h"
 #include "engine/GameObject.h"
@@ -34,7 +35,8 @@ VistelAdv::~VistelAdv() {
 
 void VistelAdv::Init(ecs::Entity& iEntity) {
     EntityLink* link = gameObject().GetComponent<EntityLink>();
-    if (link == nullptr) link = &gameObject().AddComponent<EntityLink>();
+    if (link == nullptr)
+        link = &gameObject().AddComponent<EntityLink>();
     link->Link(iEntity);
     _boundEntity = &iEntity;
     _contextLifetime = iEntity.context().lifetime();
@@ -42,11 +44,17 @@ void VistelAdv::Init(ecs::Entity& iEntity) {
         iEntity.OnDestroyEntity().Connect([this](ecs::Entity& e) { OnDestroyEntity(e); });
 }
 
+void VistelAdv::OnDestroy() {
+    _listeners.RemoveAll();
+}
+
 void VistelAdv::OnDestroyEntity(ecs::Entity& iEntity) {
+    _listeners.Forget(iEntity);
     iEntity.OnDestroyEntity().Disconnect(_destroyHandler);
     _destroyHandler = 0;
     _boundEntity = nullptr;
-    if (EntityLink* link = gameObject().GetComponent<EntityLink>()) link->Unlink();
+    if (EntityLink* link = gameObject().GetComponent<EntityLink>())
+        link->Unlink();
     engine::Object::Destroy(gameObject());
 }
 
@@ -75,8 +83,9 @@ void VistelAdvUi::Init(ecs::Entity& iEntity) {
     UiEntity& entity = As<UiEntity>(iEntity, "VistelAdvUi", gameObject());
     auto* rect = gameObject().GetComponent<engine::RectTransform>();
     if (rect == nullptr) {
-        throw engine::EngineError("VistelAdvUi on " + gameObject().name() +
-                                  ": the object has no rectangle transform");
+        throw engine::EngineError(ContentError("VistelAdvUi", gameObject().name(),
+                                               "the object has no rectangle transform",
+                                               "the view is not bound"));
     }
     VistelAdv::Init(iEntity);
     _uiEntity = &entity;

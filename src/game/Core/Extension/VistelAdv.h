@@ -2,8 +2,12 @@
 
 #include <memory>
 
+#include "Core/Extension/ListenerRegistrations.h"
 #include "Generated/Game/GameEntity.h"
+#include "Generated/Game/GameListeners.h"
+#include "Generated/State/StateListeners.h"
 #include "Generated/Ui/UiEntity.h"
+#include "Generated/Ui/UiListeners.h"
 #include "ecs/Context.h"
 #include "ecs/Entity.h"
 #include "ecs/Signal.h"
@@ -33,9 +37,25 @@ public:
     bool isPoolObject = false;
 
     void Init(ecs::Entity& iEntity) override;
-    void OnDestroyEntity(ecs::Entity& iEntity) override;
+    void OnDestroyEntity(ecs::Entity& iEntity) final;
+
+    // Registers `listener` (this view or one it stands for) on `entity` until this view or that
+    // entity goes: event systems call listeners through plain pointers.
+    template <class TListener, class TEntity>
+    void Listen(TEntity& entity, TListener* listener) {
+        AddListener(entity, listener);
+        _listeners.Add(entity, [&entity, listener] { RemoveListener(entity, listener); });
+    }
+
+    // Bound to a live entity: from Init until the entity or its context goes.
+    bool IsBound() const { return _boundEntity != nullptr && !_contextLifetime.expired(); }
+
+protected:
+    // Takes this view's registrations off; views have no teardown of their own.
+    void OnDestroy() final;
 
 private:
+    ListenerRegistrations _listeners;
     ecs::Entity* _boundEntity = nullptr;
     std::weak_ptr<void> _contextLifetime;
     ecs::Signal<ecs::Entity&>::Id _destroyHandler = 0;

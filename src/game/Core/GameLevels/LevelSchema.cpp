@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <typeindex>
 
+#include "ContentError.h"
 #include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Game/EnemyView.h"
 #include "Game/PlayerView.h"
@@ -74,7 +75,8 @@ void LevelSchema::Init(ecs::Entity& iEntity) {
 }
 
 void LevelSchema::Refuse(const std::string& problem) const {
-    throw std::runtime_error("Level " + gameObject().name() + ": " + problem);
+    throw std::runtime_error(
+        ContentError("LevelSchema", gameObject().name(), problem, "the level is not loaded"));
 }
 
 void LevelSchema::CheckContent() const {

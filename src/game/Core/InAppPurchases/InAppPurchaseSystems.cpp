@@ -1,5 +1,6 @@
 #include "Core/InAppPurchases/InAppPurchaseSystems.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -54,14 +55,12 @@ void InitializeSystem::Initialize() {
     IInAppPurchasesService* service = ServiceOf(_inAppPurchaseContext);
     if (service == nullptr)
         return;
-    service->Initialize(
-        [this, alive = std::weak_ptr<int>(_alive)] {
-            if (alive.expired())
-                return;
-            if (InAppPurchaseEntity* holder = _inAppPurchaseContext.serviceEntity())
-                holder->isInAppPurchaseServiceInitialized(true);
-        },
-        InitializeFailed());
+    auto initialized = [this] {
+        if (InAppPurchaseEntity* holder = _inAppPurchaseContext.serviceEntity())
+            holder->isInAppPurchaseServiceInitialized(true);
+    };
+    service->Initialize(_answers.Bind(_inAppPurchaseContext.lifetime(), std::move(initialized)),
+                        InitializeFailed());
 }
 
 InitializingCompleteSystem::InitializingCompleteSystem(InAppPurchaseContext& inAppPurchaseContext)
@@ -91,24 +90,23 @@ void PurchaseRequestProcessingSystem::Execute(const std::vector<InAppPurchaseEnt
         if (service == nullptr)
             return;
         const EntityHandle handle(*product);
-        service->RequestPurchase(
-            product->productId().value,
-            [handle, alive = std::weak_ptr<int>(_alive)] {
-                if (alive.expired())
-                    return;
-                Dbg::Log("Purchase product complete!");
-                if (InAppPurchaseEntity* e = handle.get()) {
-                    e->ReplaceProductStatus(true);
-                    e->requestPurchaseProduct(false);
-                }
-            },
-            [handle, alive = std::weak_ptr<int>(_alive)](const std::string& reason) {
-                if (alive.expired())
-                    return;
-                Dbg::Log("Purchase product fail reason = " + reason);
-                if (InAppPurchaseEntity* e = handle.get())
-                    e->requestPurchaseProduct(false);
-            });
+        auto complete = [handle] {
+            Dbg::Log("Purchase product complete!");
+            if (InAppPurchaseEntity* e = handle.get()) {
+                e->ReplaceProductStatus(true);
+                e->requestPurchaseProduct(false);
+            }
+        };
+        auto failed = [handle](const std::string& reason) {
+            Dbg::Log("Purchase product fail reason = " + reason);
+            if (InAppPurchaseEntity* e = handle.get())
+                e->requestPurchaseProduct(false);
+        };
+        // The handle reads the entity: both answers need its context alive.
+        const std::weak_ptr<void> lifetime = _inAppPurchaseContext.lifetime();
+        service->RequestPurchase(product->productId().value,
+                                 _answers.Bind(lifetime, std::move(complete)),
+                                 _answers.Bind(lifetime, std::move(failed)));
     }
 }
 
@@ -124,28 +122,28 @@ void RestoreTransactionProcessingSystem::Execute(
     IInAppPurchasesService* service = ServiceOf(_inAppPurchaseContext);
     if (service == nullptr)
         return;
-    service->RequestRestoreTransactions(
-        [this, alive = std::weak_ptr<int>(_alive)] {
-            if (alive.expired())
-                return;
-            Dbg::Log("RestoreTransactions Complete");
-            // A restore gives back what the store says is owned, nothing more.
-            if (IInAppPurchasesService* store = ServiceOf(_inAppPurchaseContext)) {
-                for (InAppPurchaseEntity* product : _productsGroup.GetEntities()) {
-                    product->ReplaceProductStatus(
-                        store->RequestProductStatus(product->productId().value));
-                }
+    auto complete = [this] {
+        Dbg::Log("RestoreTransactions Complete");
+        // A restore gives back what the store says is owned, and never takes away what was
+        // bought in this run: the store's status query knows no subscriptions.
+        if (IInAppPurchasesService* store = ServiceOf(_inAppPurchaseContext)) {
+            for (InAppPurchaseEntity* product : _productsGroup.GetEntities()) {
+                const bool owned = product->hasProductStatus() && product->productStatus().value;
+                product->ReplaceProductStatus(
+                    owned || store->RequestProductStatus(product->productId().value));
             }
-            if (InAppPurchaseEntity* holder = _inAppPurchaseContext.serviceEntity())
-                holder->requestRestoreProducts(false);
-        },
-        [this, alive = std::weak_ptr<int>(_alive)] {
-            if (alive.expired())
-                return;
-            Dbg::Log("RestoreTransactions Failed");
-            if (InAppPurchaseEntity* holder = _inAppPurchaseContext.serviceEntity())
-                holder->requestRestoreProducts(false);
-        });
+        }
+        if (InAppPurchaseEntity* holder = _inAppPurchaseContext.serviceEntity())
+            holder->requestRestoreProducts(false);
+    };
+    auto failed = [this] {
+        Dbg::Log("RestoreTransactions Failed");
+        if (InAppPurchaseEntity* holder = _inAppPurchaseContext.serviceEntity())
+            holder->requestRestoreProducts(false);
+    };
+    const std::weak_ptr<void> lifetime = _inAppPurchaseContext.lifetime();
+    service->RequestRestoreTransactions(_answers.Bind(lifetime, std::move(complete)),
+                                        _answers.Bind(lifetime, std::move(failed)));
 }
 
 PurchaseHandlerSystem::PurchaseHandlerSystem(

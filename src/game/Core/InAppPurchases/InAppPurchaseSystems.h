@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "Adapters/InAppPurchasesConfig.h"
@@ -8,6 +7,7 @@
 #include "Generated/InAppPurchase/InAppPurchase.h"
 #include "ecs/ReactiveSystem.h"
 #include "ecs/Systems.h"
+#include "engine/AnswerGuard.h"
 
 namespace Core::InAppPurchases {
 
@@ -20,7 +20,7 @@ public:
 
 private:
     InAppPurchaseContext& _inAppPurchaseContext;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    engine::AnswerGuard _answers;
 };
 
 // Once the store is ready, asks it for the status of every product.
@@ -52,11 +52,11 @@ protected:
 
 private:
     InAppPurchaseContext& _inAppPurchaseContext;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    engine::AnswerGuard _answers;
 };
 
-// Restores the purchases when the initialised service entity asks for it. Each product then
-// takes the status the store gives for it.
+// Restores the purchases when the initialised service entity asks for it. Each product the
+// store reports owned becomes owned; one owned already stays so.
 class RestoreTransactionProcessingSystem final : public ecs::ReactiveSystem<InAppPurchaseEntity> {
 public:
     explicit RestoreTransactionProcessingSystem(InAppPurchaseContext& inAppPurchaseContext);
@@ -71,7 +71,7 @@ protected:
 private:
     InAppPurchaseContext& _inAppPurchaseContext;
     ecs::Group<InAppPurchaseEntity>& _productsGroup;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    engine::AnswerGuard _answers;
 };
 
 // An owned remove-ads product marks the service entity and asks the advertisement flow to

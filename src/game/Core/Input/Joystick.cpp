@@ -16,25 +16,6 @@ void Joystick::Init(ecs::Entity& iEntity) {
     }
 }
 
-void Joystick::OnDestroyEntity(ecs::Entity& iEntity) {
-    _entityGone = true;
-    VistelAdvGame::OnDestroyEntity(iEntity);
-}
-
-void Joystick::OnDestroy() {
-    GameEntity* entity = gameEntity();
-    if (entity == nullptr || _entityGone || !entity->isEnabled())
-        return;
-    if (entity->hasJoystickHandleAnchoredPositionListener())
-        entity->RemoveJoystickHandleAnchoredPositionListener(this);
-    if (entity->hasJoystickBackgroundAnchoredPositionListener())
-        entity->RemoveJoystickBackgroundAnchoredPositionListener(this);
-    if (entity->hasJoystickHandleSetActiveListener())
-        entity->RemoveJoystickHandleSetActiveListener(this);
-    if (entity->hasJoystickBackgroundSetActiveListener())
-        entity->RemoveJoystickBackgroundSetActiveListener(this);
-}
-
 void Joystick::OnJoystickHandleAnchoredPosition(GameEntity&, const engine::Vector2& value) {
     if (auto* rect = handle.get())
         rect->anchoredPosition(value);

@@ -31,7 +31,6 @@ public:
     bool IsDynamic() const { return isDynamic; }
 
     void Init(ecs::Entity& iEntity) override;
-    void OnDestroyEntity(ecs::Entity& iEntity) override;
 
     void OnJoystickHandleAnchoredPosition(GameEntity& entity,
                                           const engine::Vector2& value) override;
@@ -39,10 +38,6 @@ public:
                                               const engine::Vector2& value) override;
     void OnJoystickHandleSetActive(GameEntity& entity, bool value) override;
     void OnJoystickBackgroundSetActive(GameEntity& entity, bool value) override;
-
-protected:
-    // A view that goes before its entity must not stay among the entity's listeners.
-    void OnDestroy() override;
 
 private:
     friend void ::RegisterGameTypes(engine::TypeRegistry& types);
@@ -56,8 +51,6 @@ private:
     engine::Ref<engine::RectTransform> background;
     engine::Ref<engine::RectTransform> handle;
     bool isDynamic = false;
-
-    bool _entityGone = false;
 };
 
 }  // namespace Core::Input

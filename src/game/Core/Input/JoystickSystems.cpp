@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "ContentError.h"
 #include "Core/Input/JoystickTools.h"
 #include "Core/UI/UICamera.h"
 #include "engine/Camera.h"
@@ -59,9 +60,9 @@ void JoystickInitializeSystem::Initialize() {
         return;  // destroyed before the first pass
 
     // Settings that would divide by zero later are refused here, where the content is named.
-    const std::string where = "Joystick '" + view->gameObject().name() + "': ";
-    const auto refuse = [&where](const std::string& problem) {
-        engine::Debug::LogError(where + problem + "; the joystick is not made");
+    const std::string& name = view->gameObject().name();
+    const auto refuse = [&name](const std::string& problem) {
+        LogContentError("Joystick", name, problem, "the joystick is not made");
     };
     auto* baseRect = dynamic_cast<engine::RectTransform*>(&view->transform());
     engine::RectTransform* background = view->Background();
@@ -90,12 +91,13 @@ void JoystickInitializeSystem::Initialize() {
     if (auto* uiCamera = engine::Object::FindObjectOfType<UI::UICamera>()) {
         camera = uiCamera->GetCamera();
         if (camera == nullptr) {
-            engine::Debug::LogError(where + "UICamera '" + uiCamera->gameObject().name() +
-                                    "' has no camera; screen points are used as they are");
+            LogContentError("Joystick", name,
+                            "UICamera '" + uiCamera->gameObject().name() + "' has no camera",
+                            "screen points are used as they are");
         }
     } else {
-        engine::Debug::LogError(where + "the scene has no UICamera; screen points are used as " +
-                                "they are");
+        LogContentError("Joystick", name, "the scene has no UICamera",
+                        "screen points are used as they are");
     }
 
     GameEntity* entity = _gameContext.CreateEntity();
@@ -125,10 +127,10 @@ void JoystickInitializeSystem::Initialize() {
     entity->AddJoystickDirection(engine::Vector2::zero());
     entity->AddJoystickCamera(engine::RefTo(camera));
 
-    entity->AddJoystickHandleAnchoredPositionListener(view);
-    entity->AddJoystickBackgroundAnchoredPositionListener(view);
-    entity->AddJoystickHandleSetActiveListener(view);
-    entity->AddJoystickBackgroundSetActiveListener(view);
+    view->Listen<IJoystickHandleAnchoredPositionListener>(*entity, view);
+    view->Listen<IJoystickBackgroundAnchoredPositionListener>(*entity, view);
+    view->Listen<IJoystickHandleSetActiveListener>(*entity, view);
+    view->Listen<IJoystickBackgroundSetActiveListener>(*entity, view);
 }
 
 JoystickTouchBeganReactSystem::JoystickTouchBeganReactSystem(InputContext& inputContext,
@@ -155,7 +157,8 @@ void JoystickTouchBeganReactSystem::Execute(const std::vector<InputEntity*>& ent
 JoystickBeganReactSystem::JoystickBeganReactSystem(InputContext& inputContext,
                                                    GameContext& gameContext,
                                                    StateContext& stateContext)
-    : ecs::ReactiveSystem<StateEntity>(stateContext.CreateCollector(StateMatcher::Game())),
+    : Core::Extension::AcceptAllReactiveSystem<StateEntity>(
+          stateContext.CreateCollector(StateMatcher::Game())),
       _joystickGroup(gameContext.GetGroup(
           GameMatcher::AllOf({GameMatcher::Joystick(), GameMatcher::JoystickBaseRect(),
                               GameMatcher::JoystickCamera(), GameMatcher::JoystickBackground()}))),
@@ -165,7 +168,7 @@ JoystickBeganReactSystem::JoystickBeganReactSystem(InputContext& inputContext,
       gameContext(gameContext),
       stateContext(stateContext) {}
 
-void JoystickBeganReactSystem::Execute(const std::vector<StateEntity*>&) {
+void JoystickBeganReactSystem::ExecuteCollected(const std::vector<StateEntity*>&) {
     for (InputEntity* touch : _inputGroup.GetEntities()) {
         const engine::TouchPhase phase = touch->touchPhase().value;
         if (phase != engine::TouchPhase::Began && phase != engine::TouchPhase::Moved)
@@ -279,10 +282,11 @@ void JoystickRefreshAxisSystem::Execute(const std::vector<GameEntity*>& entities
 
 JoystickActivateOnGameStartReactSystem::JoystickActivateOnGameStartReactSystem(
     StateContext& stateContext, GameContext& gameContext)
-    : ecs::ReactiveSystem<StateEntity>(stateContext.CreateCollector(StateMatcher::Game())),
+    : Core::Extension::AcceptAllReactiveSystem<StateEntity>(
+          stateContext.CreateCollector(StateMatcher::Game())),
       _joystickGroup(gameContext.GetGroup(GameMatcher::Joystick())) {}
 
-void JoystickActivateOnGameStartReactSystem::Execute(const std::vector<StateEntity*>&) {
+void JoystickActivateOnGameStartReactSystem::ExecuteCollected(const std::vector<StateEntity*>&) {
     _joystickGroup.GetEntities(_buffer);
     for (GameEntity* joystick : _buffer)
         joystick->isJoystickActive(true);

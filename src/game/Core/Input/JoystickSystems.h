@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Core/Extension/AcceptAllReactiveSystem.h"
 #include "Core/Input/Joystick.h"
 #include "Generated/Game/Game.h"
 #include "Generated/Input/Input.h"
@@ -41,15 +42,14 @@ private:
 };
 
 // The game starts with a finger already down: the joystick appears where it was last seen.
-class JoystickBeganReactSystem final : public ecs::ReactiveSystem<StateEntity> {
+class JoystickBeganReactSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<StateEntity> {
 public:
     JoystickBeganReactSystem(InputContext& inputContext, GameContext& gameContext,
                              StateContext& stateContext);
-    using ecs::ReactiveSystem<StateEntity>::Execute;
 
 protected:
-    bool Filter(StateEntity&) override { return true; }
-    void Execute(const std::vector<StateEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<StateEntity*>& entities) override;
 
 private:
     ecs::Group<GameEntity>& _joystickGroup;
@@ -102,14 +102,13 @@ protected:
 };
 
 // The first game start wakes the joystick for the rest of the run.
-class JoystickActivateOnGameStartReactSystem final : public ecs::ReactiveSystem<StateEntity> {
+class JoystickActivateOnGameStartReactSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<StateEntity> {
 public:
     JoystickActivateOnGameStartReactSystem(StateContext& stateContext, GameContext& gameContext);
-    using ecs::ReactiveSystem<StateEntity>::Execute;
 
 protected:
-    bool Filter(StateEntity&) override { return true; }
-    void Execute(const std::vector<StateEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<StateEntity*>& entities) override;
 
 private:
     ecs::Group<GameEntity>& _joystickGroup;

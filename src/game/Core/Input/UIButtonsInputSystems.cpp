@@ -6,11 +6,11 @@ namespace Core::Input {
 
 ButtonOpenMainMenuReactSystem::ButtonOpenMainMenuReactSystem(InputContext& inputContext,
                                                              StateContext& stateContext)
-    : ecs::ReactiveSystem<InputEntity>(
+    : Core::Extension::AcceptAllReactiveSystem<InputEntity>(
           inputContext.CreateCollector(InputMatcher::ButtonOpenMainMenu())),
       _stateContext(stateContext) {}
 
-void ButtonOpenMainMenuReactSystem::Execute(const std::vector<InputEntity*>& entities) {
+void ButtonOpenMainMenuReactSystem::ExecuteCollected(const std::vector<InputEntity*>& entities) {
     for (std::size_t i = 0; i < entities.size(); ++i) {
         if (StateEntity* appState = _stateContext.appStateEntity())
             appState->transitionMainMenu(true);
@@ -19,11 +19,11 @@ void ButtonOpenMainMenuReactSystem::Execute(const std::vector<InputEntity*>& ent
 
 ButtonStartGameReactSystem::ButtonStartGameReactSystem(InputContext& inputContext,
                                                        StateContext& stateContext)
-    : ecs::ReactiveSystem<InputEntity>(
+    : Core::Extension::AcceptAllReactiveSystem<InputEntity>(
           inputContext.CreateCollector(InputMatcher::ButtonStartGame())),
       _stateContext(stateContext) {}
 
-void ButtonStartGameReactSystem::Execute(const std::vector<InputEntity*>& entities) {
+void ButtonStartGameReactSystem::ExecuteCollected(const std::vector<InputEntity*>& entities) {
     for (std::size_t i = 0; i < entities.size(); ++i) {
         if (StateEntity* appState = _stateContext.appStateEntity())
             appState->transitionGame(true);
@@ -33,12 +33,12 @@ void ButtonStartGameReactSystem::Execute(const std::vector<InputEntity*>& entiti
 ButtonRestartGameReactSystem::ButtonRestartGameReactSystem(InputContext& inputContext,
                                                            LevelContext& levelContext,
                                                            StateContext& stateContext)
-    : ecs::ReactiveSystem<InputEntity>(
+    : Core::Extension::AcceptAllReactiveSystem<InputEntity>(
           inputContext.CreateCollector(InputMatcher::ButtonRestartGame())),
       _stateContext(stateContext),
       _levelContext(levelContext) {}
 
-void ButtonRestartGameReactSystem::Execute(const std::vector<InputEntity*>&) {
+void ButtonRestartGameReactSystem::ExecuteCollected(const std::vector<InputEntity*>&) {
     StateEntity* appState = _stateContext.appStateEntity();
     if (appState == nullptr)
         return;
@@ -49,11 +49,11 @@ void ButtonRestartGameReactSystem::Execute(const std::vector<InputEntity*>&) {
 
 ButtonCompleteGameReactSystem::ButtonCompleteGameReactSystem(InputContext& inputContext,
                                                              StateContext& stateContext)
-    : ecs::ReactiveSystem<InputEntity>(
+    : Core::Extension::AcceptAllReactiveSystem<InputEntity>(
           inputContext.CreateCollector(InputMatcher::ButtonCompleteGame())),
       _stateContext(stateContext) {}
 
-void ButtonCompleteGameReactSystem::Execute(const std::vector<InputEntity*>&) {
+void ButtonCompleteGameReactSystem::ExecuteCollected(const std::vector<InputEntity*>&) {
     if (StateEntity* appState = _stateContext.appStateEntity())
         appState->transitionCompleteLevel(true);
 }

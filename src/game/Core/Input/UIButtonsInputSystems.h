@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Core/Extension/AcceptAllReactiveSystem.h"
 #include "Generated/Input/Input.h"
 #include "Generated/Level/Level.h"
 #include "Generated/State/State.h"
@@ -12,56 +13,52 @@ namespace Core::Input {
 
 // Button presses become application state transitions, in the pass after the press.
 
-class ButtonOpenMainMenuReactSystem final : public ecs::ReactiveSystem<InputEntity> {
+class ButtonOpenMainMenuReactSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<InputEntity> {
 public:
     ButtonOpenMainMenuReactSystem(InputContext& inputContext, StateContext& stateContext);
-    using ecs::ReactiveSystem<InputEntity>::Execute;
 
 protected:
-    bool Filter(InputEntity&) override { return true; }
-    void Execute(const std::vector<InputEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<InputEntity*>& entities) override;
 
 private:
     StateContext& _stateContext;
 };
 
-class ButtonStartGameReactSystem final : public ecs::ReactiveSystem<InputEntity> {
+class ButtonStartGameReactSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<InputEntity> {
 public:
     ButtonStartGameReactSystem(InputContext& inputContext, StateContext& stateContext);
-    using ecs::ReactiveSystem<InputEntity>::Execute;
 
 protected:
-    bool Filter(InputEntity&) override { return true; }
-    void Execute(const std::vector<InputEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<InputEntity*>& entities) override;
 
 private:
     StateContext& _stateContext;
 };
 
 // However many presses came in, one level request per pass.
-class ButtonRestartGameReactSystem final : public ecs::ReactiveSystem<InputEntity> {
+class ButtonRestartGameReactSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<InputEntity> {
 public:
     ButtonRestartGameReactSystem(InputContext& inputContext, LevelContext& levelContext,
                                  StateContext& stateContext);
-    using ecs::ReactiveSystem<InputEntity>::Execute;
 
 protected:
-    bool Filter(InputEntity&) override { return true; }
-    void Execute(const std::vector<InputEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<InputEntity*>& entities) override;
 
 private:
     StateContext& _stateContext;
     LevelContext& _levelContext;
 };
 
-class ButtonCompleteGameReactSystem final : public ecs::ReactiveSystem<InputEntity> {
+class ButtonCompleteGameReactSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<InputEntity> {
 public:
     ButtonCompleteGameReactSystem(InputContext& inputContext, StateContext& stateContext);
-    using ecs::ReactiveSystem<InputEntity>::Execute;
 
 protected:
-    bool Filter(InputEntity&) override { return true; }
-    void Execute(const std::vector<InputEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<InputEntity*>& entities) override;
 
 private:
     StateContext& _stateContext;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "ContentError.h"
 #include "Generated/Contexts.h"
 #include "engine/Debug.h"
 
@@ -10,7 +11,8 @@ namespace Core::UI {
 namespace {
 
 // Only the button flags may be made by a press: any other Input component would clash with
-// the touch-data entity or carry values no press can give.
+// the touch-data entity or carry values no press can give. The generator checks that the
+// Button components are flags at exactly these indices (`span` in Input.ecs).
 bool IsButtonFlag(int index) {
     return index >= InputComponentsLookup::ButtonCompleteGame &&
            index <= InputComponentsLookup::ButtonStartGame;
@@ -60,13 +62,13 @@ void UIButton::Reaction() {
     }
     const int index = Index() - 1;
     if (index < 0) {
-        engine::Debug::LogError("UIButton '" + name() + "': no Input component is named '" +
-                                componentName + "'");
+        LogContentError("UIButton", name(), "no Input component is named '" + componentName + "'",
+                        "the press does nothing");
         return;
     }
     if (!IsButtonFlag(index)) {
-        engine::Debug::LogError("UIButton '" + name() + "': '" + componentName +
-                                "' is not a button component");
+        LogContentError("UIButton", name(), "'" + componentName + "' is not a button component",
+                        "the press does nothing");
         return;
     }
     InputContext& input = Contexts::sharedInstance()->input();

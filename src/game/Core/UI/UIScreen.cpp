@@ -35,8 +35,4 @@ void UIScreen::Open() {
     gameObject().SetActive(true);
 }
 
-void UIScreen::OnDestroy() {
-    _listeners.RemoveAll();
-}
-
 }  // namespace Core::UI

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Core/Extension/VistelAdv.h"
-#include "Core/UI/ListenerRegistrations.h"
 #include "engine/Ref.h"
 
 namespace Core::UI {
@@ -19,17 +18,11 @@ public:
     // Closes the screen open before, then shows this one.
     virtual void Open();
 
-    // Listener registrations made for this screen, undone when it goes.
-    ListenerRegistrations& listeners() { return _listeners; }
-
 protected:
     UIScreen() = default;
-    void OnDestroy() override;
 
 private:
     static engine::Ref<UIScreen>& CurrentOpenScreenRef();
-
-    ListenerRegistrations _listeners;
 };
 
 }  // namespace Core::UI

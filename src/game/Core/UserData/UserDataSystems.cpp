@@ -10,7 +10,8 @@ namespace Core::UserData {
 namespace Counters {
 
 std::int32_t NextGameLevelCount(std::int32_t count) {
-    if (count == 2147483645) return 0;
+    if (count == 2147483645)
+        return 0;
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(count) + 1u);
 }
 
@@ -19,17 +20,22 @@ std::int32_t NextGameLevel(std::int32_t level) {
 }
 
 std::int32_t WholeSeconds(float seconds) {
-    if (std::isnan(seconds)) return 0;
+    if (std::isnan(seconds))
+        return 0;
     const float truncated = std::trunc(seconds);
-    if (truncated >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
-    if (truncated < -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+    if (truncated >= 2147483648.0f)
+        return std::numeric_limits<std::int32_t>::max();
+    if (truncated < -2147483648.0f)
+        return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(truncated);
 }
 
 std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
     const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    if (sum > std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
+    if (sum < std::numeric_limits<std::int32_t>::min())
+        return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(sum);
 }
 
@@ -66,8 +72,8 @@ void UserDataInitializeSystem::Initialize() {
 }
 
 UserDataLoadFailedSystem::UserDataLoadFailedSystem(GameContext& gameContext)
-    : ecs::ReactiveSystem<GameEntity>(gameContext.CreateCollector(GameMatcher::LoadingDataFailed())) {
-}
+    : ecs::ReactiveSystem<GameEntity>(
+          gameContext.CreateCollector(GameMatcher::LoadingDataFailed())) {}
 
 void UserDataLoadFailedSystem::Execute(const std::vector<GameEntity*>& entities) {
     for (GameEntity* e : entities) {
@@ -87,10 +93,11 @@ void UserDataLoadCompleteSystem::Execute(const std::vector<GameEntity*>&) {
 }
 
 StartPlayGameLevelReactSystem::StartPlayGameLevelReactSystem(GameContext& gameContext)
-    : ecs::ReactiveSystem<GameEntity>(gameContext.CreateCollector(GameMatcher::GameStarted())),
+    : Core::Extension::AcceptAllReactiveSystem<GameEntity>(
+          gameContext.CreateCollector(GameMatcher::GameStarted())),
       _gameContext(gameContext) {}
 
-void StartPlayGameLevelReactSystem::Execute(const std::vector<GameEntity*>&) {
+void StartPlayGameLevelReactSystem::ExecuteCollected(const std::vector<GameEntity*>&) {
     GameEntity* user = _gameContext.userDataEntity();
     user->ReplaceUserDataGameLevelCount(
         Counters::NextGameLevelCount(user->userDataGameLevelCount().value));
@@ -101,10 +108,11 @@ void StartPlayGameLevelReactSystem::Execute(const std::vector<GameEntity*>&) {
 
 UserWonTheGameReactSystem::UserWonTheGameReactSystem(StateContext& stateContext,
                                                      GameContext& gameContext)
-    : ecs::ReactiveSystem<StateEntity>(stateContext.CreateCollector(StateMatcher::Victory())),
+    : Core::Extension::AcceptAllReactiveSystem<StateEntity>(
+          stateContext.CreateCollector(StateMatcher::Victory())),
       _gameContext(gameContext) {}
 
-void UserWonTheGameReactSystem::Execute(const std::vector<StateEntity*>&) {
+void UserWonTheGameReactSystem::ExecuteCollected(const std::vector<StateEntity*>&) {
     GameEntity* user = _gameContext.userDataEntity();
     user->ReplaceUserDataCurrentGameLevel(
         Counters::NextGameLevel(user->userDataCurrentGameLevel().value));
@@ -114,19 +122,21 @@ void UserWonTheGameReactSystem::Execute(const std::vector<StateEntity*>&) {
 
 UserFailedTheGameLevelReactSystem::UserFailedTheGameLevelReactSystem(StateContext& stateContext,
                                                                      GameContext& gameContext)
-    : ecs::ReactiveSystem<StateEntity>(stateContext.CreateCollector(StateMatcher::Defeat())),
+    : Core::Extension::AcceptAllReactiveSystem<StateEntity>(
+          stateContext.CreateCollector(StateMatcher::Defeat())),
       _gameContext(gameContext) {}
 
-void UserFailedTheGameLevelReactSystem::Execute(const std::vector<StateEntity*>&) {
+void UserFailedTheGameLevelReactSystem::ExecuteCollected(const std::vector<StateEntity*>&) {
     UpdatePlayTime(*_gameContext.userDataEntity());
 }
 
 UserRestartCurrentGameLevelReactSystem::UserRestartCurrentGameLevelReactSystem(
     StateContext& stateContext, GameContext& gameContext)
-    : ecs::ReactiveSystem<StateEntity>(stateContext.CreateCollector(StateMatcher::Restart())),
+    : Core::Extension::AcceptAllReactiveSystem<StateEntity>(
+          stateContext.CreateCollector(StateMatcher::Restart())),
       _gameContext(gameContext) {}
 
-void UserRestartCurrentGameLevelReactSystem::Execute(const std::vector<StateEntity*>&) {
+void UserRestartCurrentGameLevelReactSystem::ExecuteCollected(const std::vector<StateEntity*>&) {
     GameEntity* user = _gameContext.userDataEntity();
     // Re-set with its own value: its listeners and collectors hear it again.
     user->ReplaceUserDataCurrentGameLevel(user->userDataCurrentGameLevel().value);

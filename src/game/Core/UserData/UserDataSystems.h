@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Core/Extension/AcceptAllReactiveSystem.h"
 #include "Generated/Game/Game.h"
 #include "Generated/State/State.h"
 #include "ecs/ReactiveSystem.h"
@@ -45,53 +46,49 @@ private:
     StateContext& _stateContext;
 };
 
-class StartPlayGameLevelReactSystem final : public ecs::ReactiveSystem<GameEntity> {
+class StartPlayGameLevelReactSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<GameEntity> {
 public:
     explicit StartPlayGameLevelReactSystem(GameContext& gameContext);
-    using ecs::ReactiveSystem<GameEntity>::Execute;
 
 protected:
-    bool Filter(GameEntity&) override { return true; }
-    void Execute(const std::vector<GameEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<GameEntity*>& entities) override;
 
 private:
     GameContext& _gameContext;
 };
 
-class UserWonTheGameReactSystem final : public ecs::ReactiveSystem<StateEntity> {
+class UserWonTheGameReactSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<StateEntity> {
 public:
     UserWonTheGameReactSystem(StateContext& stateContext, GameContext& gameContext);
-    using ecs::ReactiveSystem<StateEntity>::Execute;
 
 protected:
-    bool Filter(StateEntity&) override { return true; }
-    void Execute(const std::vector<StateEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<StateEntity*>& entities) override;
 
 private:
     GameContext& _gameContext;
 };
 
-class UserFailedTheGameLevelReactSystem final : public ecs::ReactiveSystem<StateEntity> {
+class UserFailedTheGameLevelReactSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<StateEntity> {
 public:
     UserFailedTheGameLevelReactSystem(StateContext& stateContext, GameContext& gameContext);
-    using ecs::ReactiveSystem<StateEntity>::Execute;
 
 protected:
-    bool Filter(StateEntity&) override { return true; }
-    void Execute(const std::vector<StateEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<StateEntity*>& entities) override;
 
 private:
     GameContext& _gameContext;
 };
 
-class UserRestartCurrentGameLevelReactSystem final : public ecs::ReactiveSystem<StateEntity> {
+class UserRestartCurrentGameLevelReactSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<StateEntity> {
 public:
     UserRestartCurrentGameLevelReactSystem(StateContext& stateContext, GameContext& gameContext);
-    using ecs::ReactiveSystem<StateEntity>::Execute;
 
 protected:
-    bool Filter(StateEntity&) override { return true; }
-    void Execute(const std::vector<StateEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<StateEntity*>& entities) override;
 
 private:
     GameContext& _gameContext;

@@ -40,7 +40,7 @@ void CalculateXAxisAngleFromCameraSystem::Execute() {
         engine::Vector3 axis;
         camera->transform().rotation().ToAngleAxis(angle, axis);
         const engine::Quaternion tilt =
-            engine::Quaternion::AngleAxis(angle, engine::Vector3(1.0f, 0.0f, 0.0f));
+            engine::Quaternion::AngleAxis(angle, engine::Vector3{1.0f, 0.0f, 0.0f});
         for (GameEntity* element : _elementsGroup.GetEntities())
             element->ReplaceXAxisRotation(tilt);
     }
@@ -48,11 +48,12 @@ void CalculateXAxisAngleFromCameraSystem::Execute() {
 
 WantToGetGameRendererCameraReactSystem::WantToGetGameRendererCameraReactSystem(
     GameContext& gameContext)
-    : ecs::ReactiveSystem<GameEntity>(
+    : Core::Extension::AcceptAllReactiveSystem<GameEntity>(
           gameContext.CreateCollector(GameMatcher::WantToGetGameRendererCamera())),
       _gameRendererCameraGroup(gameContext.GetGroup(GameMatcher::GameRendererCamera())) {}
 
-void WantToGetGameRendererCameraReactSystem::Execute(const std::vector<GameEntity*>& entities) {
+void WantToGetGameRendererCameraReactSystem::ExecuteCollected(
+    const std::vector<GameEntity*>& entities) {
     for (GameEntity* entity : entities) {
         entity->isWantToGetGameRendererCamera(false);
         const auto holders = _gameRendererCameraGroup.GetEntities();
@@ -63,13 +64,13 @@ void WantToGetGameRendererCameraReactSystem::Execute(const std::vector<GameEntit
 }
 
 VirtualCameraLiveReactSystem::VirtualCameraLiveReactSystem(GameContext& gameContext)
-    : ecs::ReactiveSystem<GameEntity>(
+    : Core::Extension::AcceptAllReactiveSystem<GameEntity>(
           gameContext.CreateCollector(GameMatcher::RequestSetVirtualCameraLive())),
       _virtualCamerasGroup(gameContext.GetGroup(
           GameMatcher::AllOf({GameMatcher::VirtualCamera(), GameMatcher::VirtualCameraIndex(),
                               GameMatcher::VirtualCameraPriority()}))) {}
 
-void VirtualCameraLiveReactSystem::Execute(const std::vector<GameEntity*>& entities) {
+void VirtualCameraLiveReactSystem::ExecuteCollected(const std::vector<GameEntity*>& entities) {
     for (GameEntity* request : entities) {
         const std::int32_t index = request->requestSetVirtualCameraLive().value;
         const auto cameras = _virtualCamerasGroup.GetEntities();

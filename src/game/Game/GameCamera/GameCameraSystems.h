@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Core/Extension/AcceptAllReactiveSystem.h"
 #include "Generated/Game/Game.h"
 #include "ecs/ReactiveSystem.h"
 #include "ecs/Systems.h"
@@ -33,27 +34,25 @@ private:
     ecs::Group<GameEntity>& _elementsGroup;
 };
 
-class WantToGetGameRendererCameraReactSystem final : public ecs::ReactiveSystem<GameEntity> {
+class WantToGetGameRendererCameraReactSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<GameEntity> {
 public:
     explicit WantToGetGameRendererCameraReactSystem(GameContext& gameContext);
-    using ecs::ReactiveSystem<GameEntity>::Execute;
 
 protected:
-    bool Filter(GameEntity&) override { return true; }
-    void Execute(const std::vector<GameEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<GameEntity*>& entities) override;
 
 private:
     ecs::Group<GameEntity>& _gameRendererCameraGroup;
 };
 
-class VirtualCameraLiveReactSystem final : public ecs::ReactiveSystem<GameEntity> {
+class VirtualCameraLiveReactSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<GameEntity> {
 public:
     explicit VirtualCameraLiveReactSystem(GameContext& gameContext);
-    using ecs::ReactiveSystem<GameEntity>::Execute;
 
 protected:
-    bool Filter(GameEntity&) override { return true; }
-    void Execute(const std::vector<GameEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<GameEntity*>& entities) override;
 
 private:
     ecs::Group<GameEntity>& _virtualCamerasGroup;

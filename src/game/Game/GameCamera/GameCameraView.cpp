@@ -17,22 +17,11 @@ void GameCameraView::Start() {
     if (isCleanupOnLevelDestroy)
         entity->isGameLevelCleanup(true);
     entity->AddGameRendererCamera(_mainCamera);
-    entity->AddCameraPositionListener(this);
-    _listenedEntity = entity;
-    _contextLifetime = entity->context().lifetime();
+    Listen<ICameraPositionListener>(*entity, this);
     entity->ReplaceCameraPosition(_gameconfig->_positionCamera);
 }
 
-void GameCameraView::OnDestroy() {
-    if (_listenedEntity != nullptr && !_contextLifetime.expired())
-        _listenedEntity->RemoveCameraPositionListener(this);
-    _listenedEntity = nullptr;
-}
-
-void GameCameraView::OnDestroyEntity(ecs::Entity& iEntity) {
-    _listenedEntity = nullptr;
-    VistelAdvGame::OnDestroyEntity(iEntity);
-}
+void GameCameraView::CreateVirtualCameras(GameContext&) {}
 
 void GameCameraView::OnCameraPosition(GameEntity&, const engine::Vector3& value) {
     transform().localPosition(value);

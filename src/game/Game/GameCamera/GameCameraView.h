@@ -20,16 +20,14 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
-    void OnDestroyEntity(ecs::Entity& iEntity) override;
     void OnCameraPosition(GameEntity& entity, const engine::Vector3& value) override;
 
 private:
+    // No rig here makes virtual cameras; kept for one that would.
+    void CreateVirtualCameras(GameContext& gameContext);
+
     static inline engine::Ref<engine::Camera> _mainCamera;
     GameConfig* _gameconfig = nullptr;
-    // The camera entity may outlive the view; it must not keep calling into a freed one.
-    GameEntity* _listenedEntity = nullptr;
-    std::weak_ptr<void> _contextLifetime;
 };
 
 }  // namespace GameCamera

@@ -12,8 +12,12 @@ namespace Services::GameLevelsLoadRule {
 // asked again (a restart) gets the same level.
 class RandomLoopedChainGameLevelsLoadRule final : public IGameLevelsLoadRule {
 public:
+    // Shares the caller's list (the config's own), which must outlive the rule; a temporary
+    // would be gone before the first request.
     explicit RandomLoopedChainGameLevelsLoadRule(
         const std::vector<Core::GameLevels::GameLevel>& gameLevels);
+    explicit RandomLoopedChainGameLevelsLoadRule(
+        const std::vector<Core::GameLevels::GameLevel>&& gameLevels) = delete;
 
     // Throws for a negative index. Past the list with no reusable level, the
     // last configured level is played again (there is nothing to deal).

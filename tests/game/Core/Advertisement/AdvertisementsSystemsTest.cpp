@@ -351,6 +351,64 @@ TEST_F(AdvertisementsSystemsTest, LateAnswersDoNotBringBackADisabledAd) {
     }
 }
 
+TEST_F(AdvertisementsSystemsTest, ALateNetworkStartKeepsAdsDisabledBeforeItDisabled) {
+    flow_.network().Script(AdCall::Initialize, AdOutcome::Succeed(2));
+    flow_.Build();
+    flow_.service().requestDisableAdvertisement(true);
+    flow_.Pass();
+    EXPECT_EQ(StateOf(flow_.banner()), AdvertisementState::Disabled);
+    EXPECT_EQ(StateOf(flow_.interstitial()), AdvertisementState::Disabled);
+    EXPECT_FALSE(flow_.rewarded().hasAdvertisementState());
+
+    flow_.Passes(3);  // the start is answered in the second frame
+    EXPECT_TRUE(flow_.service().isAdvertisementServiceInitialized());
+    EXPECT_EQ(StateOf(flow_.banner()), AdvertisementState::Disabled);
+    EXPECT_EQ(StateOf(flow_.interstitial()), AdvertisementState::Disabled);
+    EXPECT_FALSE(flow_.banner().requestLoadAdvertisement());
+    EXPECT_FALSE(flow_.interstitial().requestLoadAdvertisement());
+    EXPECT_EQ(flow_.Calls(AdCall::LoadInterstitial), 0);
+    // The rewarded ad is not removed with the others.
+    EXPECT_EQ(StateOf(flow_.rewarded()), AdvertisementState::Ready);
+    EXPECT_EQ(flow_.Calls(AdCall::LoadRewarded), 1);
+}
+
+TEST_F(AdvertisementsSystemsTest, AnAnswerAfterTheContextsAreGoneIsDropped) {
+    struct Case {
+        const char* name;
+        AdCall delayed;
+        int passes;                        // run before the request; the request gets one more
+        void (*request)(adtest::AdFlow&);  // none: the start itself asks
+    };
+    const Case cases[] = {
+        {"network start", AdCall::Initialize, 0, nullptr},
+        {"interstitial load", AdCall::LoadInterstitial, 0,
+         [](adtest::AdFlow&) {}},  // the first pass asks for it
+        {"interstitial show", AdCall::ShowInterstitial, 1,
+         [](adtest::AdFlow& flow) { flow.interstitial().requestShowAdvertisement(true); }},
+        {"rewarded show", AdCall::ShowRewarded, 1,
+         [](adtest::AdFlow& flow) {
+             flow.game().CreateEntity()->isAdsGameShowRequest(true);
+             flow.rewarded().requestShowAdvertisement(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        adtest::AdFlow flow;
+        flow.network().Script(c.delayed, AdOutcome::Succeed(1));
+        flow.Build();
+        flow.Passes(c.passes);
+        if (c.request != nullptr) {
+            c.request(flow);
+            flow.Pass();
+        }
+        ASSERT_EQ(flow.network().pendingCount(), 1);
+
+        Contexts::sharedInstance(nullptr);  // the systems stay; what they wrote to is gone
+        flow.world().engine().RunFrame();   // delivers the answer
+        EXPECT_EQ(flow.network().pendingCount(), 0);
+    }
+}
+
 TEST_F(AdvertisementsSystemsTest, SecondServiceIsRefusedAndTheFirstHolderStays) {
     flow_.Build(false);
     AdvertisementEntity* holder = &flow_.service();

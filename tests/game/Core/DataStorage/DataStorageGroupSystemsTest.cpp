@@ -1,6 +1,7 @@
 // Saving and loading the savable components of an entity under its key.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -121,6 +122,32 @@ TEST_F(DataStorageTest, ALoadAnswersWithOneResultFlag) {
     EXPECT_FALSE(keyless->systemTriggerLoadingDataSuccessful());
     EXPECT_FALSE(keyless->systemTriggerLoadingDataFailed());
     EXPECT_TRUE(log.entries().empty());
+}
+
+TEST_F(DataStorageTest, ASaveThatCannotBeWrittenIsNotReportedAsSaved) {
+    // A regular file where the data directory should be: nothing can be written.
+    world.dir().Write("data", "not a directory");
+    debug.saveAndLoadData = true;
+    const std::string saved = "<color=#FFFFFF>Данные: slot сохранены</color>";
+    GameEntity& user = Keyed("slot");
+    user.AddUserDataMoney(3);
+    user.systemTriggerSaveData(true);
+
+    Pass();
+    const std::vector<std::string> errors = log.messages(engine::LogType::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("PlayerPrefs: cannot create ", 0), 0u) << errors[0];
+    EXPECT_TRUE(log.messages(engine::LogType::Log).empty()) << "no success line";
+    EXPECT_EQ(PlayerPrefs::GetString("slot"), R"({"Core.UserData.UserDataMoneyComponent":3})")
+        << "kept in memory";
+
+    // Once the directory can be made, the next save writes and says so.
+    std::filesystem::remove(world.dir().path() / "data");
+    user.systemTriggerSaveData(true);
+    Pass();
+    EXPECT_EQ(log.messages(engine::LogType::Log), std::vector<std::string>{saved});
+    EXPECT_EQ(world.dir().Read("data/prefs.json"),
+              R"({"slot":"{\"Core.UserData.UserDataMoneyComponent\":3}"})");
 }
 
 }  // namespace

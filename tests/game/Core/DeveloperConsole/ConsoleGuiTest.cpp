@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,150 @@ TEST_F(ConsoleGuiTest, ToggleKeyClosesAtOnceAndAFailingLineKeepsTheConsoleUsable
     EXPECT_TRUE(world.engine().gui().drawn().empty());
     EXPECT_EQ(states, (std::vector<bool>{true, false}));
     Console::OnStateChanged().Disconnect(connection);
+}
+
+TEST_F(ConsoleGuiTest, ACommandWithAnEmptyCallbackSaysItHasNoTarget) {
+    Console& console = Make();
+    int owner = 0;
+    console.backend()->RegisterCommand("empty", &owner, nullptr, "");
+    console.backend()->ExecuteLine("empty now");
+    EXPECT_EQ(Rows(console), (Strings{"<color=#FFFFFF>[CMD]: empty now</color>",
+                                      "Missing target method for command: empty now"}));
+}
+
+TEST_F(ConsoleGuiTest, TypedSizesAreKeptWithinWhatCanBeDrawn) {
+    struct Case {
+        const char* line;
+        int suggestion, active, label, textField;
+    };
+    // After "console.fontSize 30": 35, 35, 30, 30 and 42.
+    const Case cases[] = {
+        {"console.fontSize 2147483647", 1000, 1000, 1000, 1000},
+        {"console.fontSize -2147483648", 1, 1, 1, 1},
+        {"console.fontSize 0", 5, 5, 1, 1},
+        {"console.fontSize 996", 1000, 1000, 996, 1000},
+        {"console.btnScale 1e30", 1000, 35, 30, 42},
+        {"console.btnScale -3", 1, 35, 30, 42},
+        {"console.btnScale 0.001", 1, 35, 30, 42},
+    };
+    Console& console = Make();
+    engine::GuiSkin& skin = *console.consoleOptions.skin;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        console.backend()->ExecuteLine("console.fontSize 30");
+        console.backend()->ExecuteLine(c.line);
+        EXPECT_EQ(skin.FindStyle("suggestion")->fontSize, c.suggestion);
+        EXPECT_EQ(skin.FindStyle("suggestionActive")->fontSize, c.active);
+        EXPECT_EQ(skin.label.fontSize, c.label);
+        EXPECT_EQ(skin.button.fontSize, c.label);
+        EXPECT_EQ(skin.textField.fontSize, c.textField);
+    }
+}
+
+TEST_F(ConsoleGuiTest, AWindowThatFailsToBuildOrIsGoneLeavesNoLineHandler) {
+    using Core::DeveloperConsole::Scripts::Backend::ConsoleBackend;
+    using Core::DeveloperConsole::Scripts::Gui::ConsoleGui;
+    ConsoleBackend backend(false, {});
+    ConsoleGui::Options options;
+    options.skin = MakeSkin();
+    const std::size_t handlers = backend.OnWriteLine.size();
+    {
+        ConsoleGui gui(backend, options);
+        EXPECT_EQ(backend.OnWriteLine.size(), handlers + 1);
+        backend.WriteLine("seen");
+        EXPECT_EQ(gui.msgHistory().size(), 1u);
+    }
+    EXPECT_EQ(backend.OnWriteLine.size(), handlers);
+
+    // The window's own name is taken by another kind: its registration throws after the
+    // window has subscribed.
+    ConsoleBackend clashing(false, {});
+    int owner = 0;
+    clashing.RegisterVariable<float>([](float) {}, &owner, "console.size", "");
+    EXPECT_THROW(ConsoleGui(clashing, options), std::invalid_argument);
+    EXPECT_EQ(clashing.OnWriteLine.size(), handlers);
+    EXPECT_NO_THROW(clashing.WriteLine("after"));
+}
+
+TEST_F(ConsoleGuiTest, ReturnRunsTheLineShownUnlessAListedSuggestionIsHighlighted) {
+    Console& console = Make(true);
+    Open();
+    // Taken with Tab, then edited: the edited line runs.
+    Type("console.f");
+    Press(KeyCode::DownArrow);
+    Press(KeyCode::Tab);
+    EXPECT_EQ(Input(console), "console.fontSize");
+    Type(" 20");
+    Press(KeyCode::DownArrow);  // nothing is listed for the line
+    Press(KeyCode::Return);
+    EXPECT_EQ(console.backend()->m_commandHistory().back(), "console.fontSize 20");
+    EXPECT_EQ(console.consoleOptions.skin->label.fontSize, 20);
+
+    // A highlight over an empty line selects nothing either.
+    Press(KeyCode::DownArrow);
+    Press(KeyCode::Return);
+    EXPECT_EQ(console.backend()->m_commandHistory().size(), 1u);
+
+    // A listed suggestion that is highlighted still runs instead of the typed part.
+    Type("console.l");
+    Press(KeyCode::DownArrow);
+    Press(KeyCode::Return);
+    EXPECT_EQ(console.backend()->m_commandHistory().back(), "console.list");
+    EXPECT_EQ(Input(console), "");
+}
+
+TEST_F(ConsoleGuiTest, EachWrittenLineIsMeasuredOnceAndTheHeightStaysRight) {
+    Console& console = Make();
+    const auto& gui = *console.gui();
+    // At the label size 30 a glyph is 15 px wide and a text line 37.5 px high; the screen
+    // (1080 px) holds 72 glyphs a line.
+    const std::string wide(100, 'w');  // two lines at 1080 px, three at 540 px
+    console.backend()->WriteLine(wide);
+    for (int i = 0; i < 1999; ++i)
+        console.backend()->WriteLine("line " + std::to_string(i));
+    EXPECT_EQ(gui.rowMeasures(), 2000);
+    EXPECT_EQ(gui.GetHistoryContentHeight(), 2001 * 37.5f);
+
+    // Each further line costs one measure, however long the history is.
+    for (int i = 0; i < 6000; ++i)
+        console.backend()->WriteLine("more " + std::to_string(i));
+    EXPECT_EQ(gui.rowMeasures(), 8000);
+    console.backend()->WriteLine("more 5999");  // a repeat: its row is measured again
+    console.backend()->WriteLine("more 5999");
+    EXPECT_EQ(gui.rowMeasures(), 8002);
+    EXPECT_EQ(gui.GetHistoryContentHeight(), 8001 * 37.5f);
+
+    Open();  // drawing the rows measures nothing
+    EXPECT_EQ(gui.rowMeasures(), 8002);
+
+    // A new font or width measures every row once more.
+    // The echo is written at the old size, the reply at the new one.
+    console.backend()->ExecuteLine("console.fontSize 20");  // 25 px a line, 108 glyphs
+    EXPECT_EQ(gui.rowMeasures(), 8002 + 1 + 8001 + 1);
+    EXPECT_EQ(gui.GetHistoryContentHeight(), 8002 * 25.0f);
+    engine::Screen::SetResolution(540, 960);  // 54 glyphs a line
+    EXPECT_EQ(gui.GetHistoryContentHeight(), 8003 * 25.0f);
+
+    console.backend()->ExecuteLine("console.clr");
+    EXPECT_EQ(gui.GetHistoryContentHeight(), 0.0f);
+    console.backend()->WriteLine("x");
+    EXPECT_EQ(gui.GetHistoryContentHeight(), 25.0f);
+}
+
+TEST_F(ConsoleGuiTest, TheOpeningKeyTypesNothingIntoTheInput) {
+    Console& console = Make();
+    // As the desktop program delivers it: the key and its character in one frame.
+    world.engine().input().KeyDown(KeyCode::BackQuote);
+    world.engine().input().TypeText("`");
+    world.Pass();
+    world.engine().input().KeyUp(KeyCode::BackQuote);
+    world.Passes(30);
+    ASSERT_TRUE(console.gui()->consoleShown());
+    EXPECT_EQ(Input(console), "");
+    Type("console.size 2");
+    Press(KeyCode::Return);
+    EXPECT_EQ(console.gui()->consoleSize(), 2);
+    EXPECT_EQ(console.backend()->m_commandHistory(), Strings{"console.size 2"});
 }
 
 TEST_F(ConsoleGuiTest, WithoutAConsoleTheFacadeDoesNothing) {

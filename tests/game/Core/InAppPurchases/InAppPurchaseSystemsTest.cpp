@@ -23,6 +23,7 @@ using Strings = std::vector<std::string>;
 
 constexpr int kConsumable = 0;
 constexpr int kNonConsumable = 1;
+constexpr int kSubscription = 2;
 
 const std::vector<Item> kCatalogue{
     {"gold", kConsumable}, {"noads", kNonConsumable, true}, {"skin", kNonConsumable}};
@@ -58,6 +59,17 @@ protected:
     InAppPurchaseEntity* Product(const std::string& id) {
         InAppPurchaseEntity* product = iap().CreateEntity();
         product->AddProductId(id);
+        return product;
+    }
+    // Started, with a purchase of `id` asked in the last pass that the store answers
+    // `delayFrames` frames later.
+    InAppPurchaseEntity* PendingPurchase(const std::string& id, int delayFrames) {
+        Start();
+        InAppPurchaseEntity* product = Product(id);
+        Pass();
+        store_->ScriptPurchase(StoreOutcome::Succeed(delayFrames));
+        product->requestPurchaseProduct(true);
+        Pass();
         return product;
     }
     // The Dbg lines logged since the last call, without their colour markup.
@@ -193,12 +205,7 @@ TEST_F(InAppPurchaseFlowTest, BuyingTheRemoveAdsProductDisablesAdsInTheSamePass)
 }
 
 TEST_F(InAppPurchaseFlowTest, AnAnswerThatComesLaterIsHandledInThePassAfterIt) {
-    Start();
-    InAppPurchaseEntity* noads = Product("noads");
-    Pass();
-    store_->ScriptPurchase(StoreOutcome::Succeed(2));
-    noads->requestPurchaseProduct(true);
-    Pass();
+    InAppPurchaseEntity* noads = PendingPurchase("noads", 2);
     EXPECT_TRUE(noads->requestPurchaseProduct());  // waits for the store
     EXPECT_FALSE(noads->productStatus().value);
     Pass();
@@ -211,12 +218,7 @@ TEST_F(InAppPurchaseFlowTest, AnAnswerThatComesLaterIsHandledInThePassAfterIt) {
 }
 
 TEST_F(InAppPurchaseFlowTest, AnAnswerForAProductEntityThatIsGoneChangesNothing) {
-    Start();
-    InAppPurchaseEntity* noads = Product("noads");
-    Pass();
-    store_->ScriptPurchase(StoreOutcome::Succeed(1));
-    noads->requestPurchaseProduct(true);
-    Pass();
+    InAppPurchaseEntity* noads = PendingPurchase("noads", 1);
     noads->Destroy();
     InAppPurchaseEntity* other = Product("skin");  // may take the recycled entity object
     Pass();
@@ -253,6 +255,35 @@ TEST_F(InAppPurchaseFlowTest, ARestoreGivesEachProductTheStatusTheStoreOwns) {
     EXPECT_FALSE(service().requestRestoreProducts());
     EXPECT_TRUE(service().isRemoveAds());
     EXPECT_TRUE(disableRequested());
+}
+
+TEST_F(InAppPurchaseFlowTest, ARestoreNeverTakesAwayWhatWasBoughtInThisRun) {
+    Start({{"vip", kSubscription}, {"skin", kNonConsumable}, {"noads", kNonConsumable}});
+    InAppPurchaseEntity* vip = Product("vip");
+    InAppPurchaseEntity* skin = Product("skin");
+    InAppPurchaseEntity* noads = Product("noads");
+    Pass();
+    vip->requestPurchaseProduct(true);  // the store's status query never owns a subscription
+    skin->requestPurchaseProduct(true);
+    Pass();
+    ASSERT_TRUE(vip->productStatus().value);
+    store_->SetOwned("noads");
+    service().requestRestoreProducts(true);
+    Pass();
+    EXPECT_TRUE(vip->productStatus().value);
+    EXPECT_TRUE(skin->productStatus().value);
+    EXPECT_TRUE(noads->productStatus().value);  // granted from the store
+}
+
+TEST_F(InAppPurchaseFlowTest, AStoreAnswerAfterTheContextsAreGoneIsDropped) {
+    PendingPurchase("noads", 1);
+    Logged();
+    // The systems and the store adapter stay; the entities are gone.
+    const auto adapter = service().service().value;
+    Contexts::sharedInstance(nullptr);
+    world_->world().Pass();
+    EXPECT_EQ(store_->pendingCount(), 0);
+    EXPECT_TRUE(Logged().empty());
 }
 
 TEST_F(InAppPurchaseFlowTest, AFailedRestoreIsLoggedAndCleared) {

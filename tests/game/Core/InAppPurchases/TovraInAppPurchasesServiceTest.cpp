@@ -8,6 +8,7 @@
 
 #include "Adapters/InAppPurchase/TovraInAppPurchasesService.h"
 #include "InAppPurchaseTestSupport.h"
+#include "engine/Debug.h"
 #include "engine/Store.h"
 
 namespace {
@@ -217,23 +218,56 @@ TEST(StoreAdapterSetUpTest, AMissingConfigurationFailsWithTheCatalogsError) {
               "does not exists in any configs catalogs!");
 }
 
-TEST(StoreAdapterSetUpTest, ACatalogueItemWithoutIdOrWithAnUnknownTypeIsRefused) {
-    struct Case {
-        Item item;
-        std::string message;
-    };
-    const std::vector<Case> cases{
-        {{"", kNonConsumable}, "productCatalogItems[1].id' must not be empty"},
-        {{"gold", 7},
-         "productCatalogItems[1].type' must be 0 (Consumable), 1 (NonConsumable) or 2 "
-         "(Subscription), found 7"},
-    };
-    for (const Case& c : cases) {
-        StoreWorld world({{"noads", kNonConsumable}, c.item});
-        const std::string failure = iaptest::Failure([&] { world.LoadCatalogs(); });
-        EXPECT_NE(failure.find("Configs/Store"), std::string::npos) << failure;
-        EXPECT_NE(failure.find(c.message), std::string::npos) << failure;
-    }
+TEST_F(StoreAdapterTest, AnItemWithAnEmptyIdIsAcceptedWithAWarning) {
+    engine::LogCapture log;
+    Start({{"noads", kNonConsumable}, {"", kNonConsumable, true}});
+    const auto warnings = log.messages(engine::LogType::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("Configs/Store"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("productCatalogItems[1].id' is empty"), std::string::npos)
+        << warnings[0];
+    EXPECT_TRUE(log.messages(engine::LogType::Error).empty());
+
+    EXPECT_EQ(world_->config().GetRemoveAdsProductId(), "");
+    Initialize();
+    EXPECT_EQ(Take(), Strings{"complete"});
+    EXPECT_EQ(store_->products(), (Strings{"noads", ""}));
+    Buy("noads");
+    EXPECT_EQ(Take(), Strings{"complete"});
+    EXPECT_TRUE(Status("noads"));
+}
+
+TEST_F(StoreAdapterTest, AnItemOfUnknownTypeIsSkippedWithOneErrorAndTheOthersGoOn) {
+    engine::LogCapture log;
+    Start({{"noads", kNonConsumable}, {"gold", 7, true}, {"skin", kNonConsumable}});
+    const auto errors = log.messages(engine::LogType::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Configs/Store"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("productCatalogItems[1].type' must be 0 (Consumable), 1 "
+                             "(NonConsumable) or 2 (Subscription), found 7"),
+              std::string::npos)
+        << errors[0];
+
+    // Its remove-ads mark does not count, it is not offered and cannot be bought.
+    EXPECT_EQ(world_->config().GetRemoveAdsProductId(), "");
+    Initialize();
+    EXPECT_EQ(Take(), Strings{"complete"});
+    EXPECT_EQ(store_->products(), (Strings{"noads", "skin"}));
+    Buy("gold");
+    Buy("skin");
+    EXPECT_EQ(Take(),
+              (Strings{"failed:TovraInAppPurchasesService.RequestPurchase Product id = gold not "
+                       "exists!",
+                       "complete"}));
+    EXPECT_TRUE(Status("skin"));
+    EXPECT_FALSE(world_->config().ProductCatalogItems()[1].Purchased());
+}
+
+TEST_F(StoreAdapterTest, ACatalogueOfOnlyUnknownTypesFailsToStart) {
+    Start({{"gold", 7}, {"gem", -1}});
+    Initialize();
+    EXPECT_EQ(Take(), Strings{"failed"});
+    EXPECT_TRUE(store_->calls().empty());
 }
 
 }  // namespace

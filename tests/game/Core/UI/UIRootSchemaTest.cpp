@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/UI/ListenerRegistrations.h"
+#include "Core/Extension/ListenerRegistrations.h"
 #include "engine/Debug.h"
 #include "game/UI/UITestSupport.h"
 
@@ -74,19 +74,32 @@ TEST(UIRootSchemaTest, BrokenOrEmptySchemasAreReportedAndTheRestStillWorks) {
                  .Set("uiScreens",
                       engine::Json::MakeArray({ref(31), nullptr, ref(51), ref(61), ref(81)}));
          },
-         {"UIRootSchema on UICanvas: uiScreens[1] is empty and is skipped"},
+         {"UIRootSchema 'UICanvas': uiScreens[1] is empty; the slot is skipped"},
          {},
          1 + 4 + 1,
          "",
          &StateEntity::transitionGame,
          // The main menu was never initialised: it stays as the scene has it.
          {"MainMenuScreen", "GameScreen"}},
+        {"a screen listed twice",
+         [](engine::Json& scene) {
+             auto ref = [](int id) { return engine::Json::MakeObject({{"ref", id}}); };
+             FieldsOf(scene, "Core.UI.UIRootSchema")
+                 .Set("uiScreens", engine::Json::MakeArray(
+                                       {ref(31), ref(41), ref(51), ref(41), ref(61), ref(81)}));
+         },
+         {"UIRootSchema 'UICanvas': uiScreens[3] repeats uiScreens[1]; the slot is skipped"},
+         {},
+         1 + 5 + 1,
+         "MainMenuScreen",
+         &StateEntity::transitionDefeat,
+         {"DefeatScreen"}},
         {"an empty element slot",
          [](engine::Json& scene) {
              FieldsOf(scene, "Core.UI.UIRootSchema")
                  .Set("uiElements", engine::Json::MakeArray({nullptr}));
          },
-         {"UIRootSchema on UICanvas: uiElements[0] is empty and is skipped"},
+         {"UIRootSchema 'UICanvas': uiElements[0] is empty; the slot is skipped"},
          {},
          1 + 5,
          "MainMenuScreen",
@@ -96,7 +109,7 @@ TEST(UIRootSchemaTest, BrokenOrEmptySchemasAreReportedAndTheRestStillWorks) {
          [](engine::Json& scene) {
              FieldsOf(scene, "UI.UIVictoryScreen").Set("_uiPlayerMoneyrewardView", nullptr);
          },
-         {"UIVictoryScreen on VictoryScreen: _uiPlayerMoneyrewardView is not set; no reward "
+         {"UIVictoryScreen 'VictoryScreen': _uiPlayerMoneyrewardView is not set; no reward "
           "view listens"},
          {},
          1 + 5 + 1,
@@ -191,7 +204,7 @@ TEST(ListenerRegistrationsTest, UndoesEachRegistrationOnceAndOnlyOnTheEntityItWa
         StateEntity& entity = *context->CreateEntity();
         int removed = 0;
         {
-            Core::UI::ListenerRegistrations registrations;
+            Core::Extension::ListenerRegistrations registrations;
             registrations.Add(entity, [&removed] { ++removed; });
             c.between(context, entity);
             registrations.RemoveAll();

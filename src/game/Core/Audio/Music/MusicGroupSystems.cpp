@@ -10,12 +10,12 @@ namespace Core::Audio::Music {
 
 PlayMainTrackOnMainMenuListenerSystem::PlayMainTrackOnMainMenuListenerSystem(
     AudioContext& audioContext, StateContext& stateContext, const AudioConfig& audioConfig)
-    : ecs::ReactiveSystem<StateEntity>(
+    : Core::Extension::AcceptAllReactiveSystem<StateEntity>(
           stateContext.CreateCollector(StateMatcher::AnyOf({StateMatcher::MainMenu()}))),
       _audioContext(audioContext),
       _audioConfig(audioConfig) {}
 
-void PlayMainTrackOnMainMenuListenerSystem::Execute(const std::vector<StateEntity*>&) {
+void PlayMainTrackOnMainMenuListenerSystem::ExecuteCollected(const std::vector<StateEntity*>&) {
     AudioEntity* request = _audioContext.CreateEntity();
     request->isLoop(true);
     request->AddVolume(1);
@@ -25,22 +25,24 @@ void PlayMainTrackOnMainMenuListenerSystem::Execute(const std::vector<StateEntit
 PlayMusicWinListenerSystem::PlayMusicWinListenerSystem(AudioContext& audioContext,
                                                        StateContext& stateContext,
                                                        const AudioConfig& audioConfig)
-    : ecs::ReactiveSystem<StateEntity>(stateContext.CreateCollector(StateMatcher::Victory())),
+    : Core::Extension::AcceptAllReactiveSystem<StateEntity>(
+          stateContext.CreateCollector(StateMatcher::Victory())),
       _audioContext(audioContext),
       _audioConfig(audioConfig) {}
 
-void PlayMusicWinListenerSystem::Execute(const std::vector<StateEntity*>&) {
+void PlayMusicWinListenerSystem::ExecuteCollected(const std::vector<StateEntity*>&) {
     _audioContext.CreateEntity()->AddRequestPlaySideTrackMusic(_audioConfig.winMusic);
 }
 
 PlayMusicFailListenerSystem::PlayMusicFailListenerSystem(AudioContext& audioContext,
                                                          StateContext& stateContext,
                                                          const AudioConfig& audioConfig)
-    : ecs::ReactiveSystem<StateEntity>(stateContext.CreateCollector(StateMatcher::Defeat())),
+    : Core::Extension::AcceptAllReactiveSystem<StateEntity>(
+          stateContext.CreateCollector(StateMatcher::Defeat())),
       _audioContext(audioContext),
       _audioConfig(audioConfig) {}
 
-void PlayMusicFailListenerSystem::Execute(const std::vector<StateEntity*>&) {
+void PlayMusicFailListenerSystem::ExecuteCollected(const std::vector<StateEntity*>&) {
     _audioContext.CreateEntity()->AddRequestPlaySideTrackMusic(_audioConfig.failMusic);
 }
 

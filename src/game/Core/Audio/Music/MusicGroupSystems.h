@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Core/Extension/AcceptAllReactiveSystem.h"
 #include "Generated/Audio/Audio.h"
 #include "Generated/State/State.h"
 #include "ecs/ReactiveSystem.h"
@@ -16,45 +17,42 @@ namespace Core::Audio::Music {
 // The state reactions make one music request per pass, however many State entities they
 // gathered; the players come later in the group, so the request plays in the same pass.
 
-class PlayMainTrackOnMainMenuListenerSystem final : public ecs::ReactiveSystem<StateEntity> {
+class PlayMainTrackOnMainMenuListenerSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<StateEntity> {
 public:
     PlayMainTrackOnMainMenuListenerSystem(AudioContext& audioContext, StateContext& stateContext,
                                           const AudioConfig& audioConfig);
-    using ecs::ReactiveSystem<StateEntity>::Execute;
 
 protected:
-    bool Filter(StateEntity&) override { return true; }
-    void Execute(const std::vector<StateEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<StateEntity*>& entities) override;
 
 private:
     AudioContext& _audioContext;
     const AudioConfig& _audioConfig;
 };
 
-class PlayMusicWinListenerSystem final : public ecs::ReactiveSystem<StateEntity> {
+class PlayMusicWinListenerSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<StateEntity> {
 public:
     PlayMusicWinListenerSystem(AudioContext& audioContext, StateContext& stateContext,
                                const AudioConfig& audioConfig);
-    using ecs::ReactiveSystem<StateEntity>::Execute;
 
 protected:
-    bool Filter(StateEntity&) override { return true; }
-    void Execute(const std::vector<StateEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<StateEntity*>& entities) override;
 
 private:
     AudioContext& _audioContext;
     const AudioConfig& _audioConfig;
 };
 
-class PlayMusicFailListenerSystem final : public ecs::ReactiveSystem<StateEntity> {
+class PlayMusicFailListenerSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<StateEntity> {
 public:
     PlayMusicFailListenerSystem(AudioContext& audioContext, StateContext& stateContext,
                                 const AudioConfig& audioConfig);
-    using ecs::ReactiveSystem<StateEntity>::Execute;
 
 protected:
-    bool Filter(StateEntity&) override { return true; }
-    void Execute(const std::vector<StateEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<StateEntity*>& entities) override;
 
 private:
     AudioContext& _audioContext;

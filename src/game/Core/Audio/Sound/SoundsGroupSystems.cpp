@@ -56,12 +56,12 @@ void RequestStopPlaySoundListenerSystem::Execute(const std::vector<AudioEntity*>
 
 PlayButtonSoundReactSystem::PlayButtonSoundReactSystem(InputContext& inputContext,
                                                        const AudioConfig& audioConfig)
-    : ecs::ReactiveSystem<InputEntity>(inputContext.CreateCollector(
+    : Core::Extension::AcceptAllReactiveSystem<InputEntity>(inputContext.CreateCollector(
           InputMatcher::AnyOf({InputMatcher::ButtonStartGame(), InputMatcher::ButtonCompleteGame(),
                                InputMatcher::ButtonRestartGame()}))),
       _config(audioConfig) {}
 
-void PlayButtonSoundReactSystem::Execute(const std::vector<InputEntity*>& entities) {
+void PlayButtonSoundReactSystem::ExecuteCollected(const std::vector<InputEntity*>& entities) {
     for (std::size_t i = 0; i < entities.size(); ++i)
         _config.ButtonSound(0);
 }

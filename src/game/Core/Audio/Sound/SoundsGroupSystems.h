@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Core/Extension/AcceptAllReactiveSystem.h"
 #include "Generated/Audio/Audio.h"
 #include "Generated/Input/Input.h"
 #include "ecs/ReactiveSystem.h"
@@ -51,14 +52,13 @@ private:
 };
 
 // One click per press of the start, complete or restart button.
-class PlayButtonSoundReactSystem final : public ecs::ReactiveSystem<InputEntity> {
+class PlayButtonSoundReactSystem final
+    : public Core::Extension::AcceptAllReactiveSystem<InputEntity> {
 public:
     PlayButtonSoundReactSystem(InputContext& inputContext, const AudioConfig& audioConfig);
-    using ecs::ReactiveSystem<InputEntity>::Execute;
 
 protected:
-    bool Filter(InputEntity&) override { return true; }
-    void Execute(const std::vector<InputEntity*>& entities) override;
+    void ExecuteCollected(const std::vector<InputEntity*>& entities) override;
 
 private:
     const AudioConfig& _config;

@@ -1,5 +1,6 @@
 #include "Core/DeveloperConsole/Backend/Command.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -119,7 +120,10 @@ void Command::RemoveCommand(const void* owner) {
 }
 
 void Command::Execute(const std::string& line) {
-    if (m_command.empty()) {
+    // An empty callback is no target either.
+    const bool anyTarget = std::any_of(m_command.begin(), m_command.end(),
+                                       [](const auto& entry) { return bool(entry.second); });
+    if (!anyTarget) {
         Common::Console::WriteLine("Missing target method for command: " + line);
         return;
     }

@@ -1,5 +1,7 @@
 #include "Core/DeveloperConsole/Backend/ConsoleBackend.h"
 
+#include <utility>
+
 #include "Core/DeveloperConsole/Common/ConsoleUtility.h"
 #include "engine/Application.h"
 
@@ -158,6 +160,50 @@ void ConsoleBackend::ExecuteLine(const std::string& inputLine) {
     } else {
         WriteLine("<color=red>Unrecognised command or variable name: " + words[0] + "</color>");
     }
+}
+
+namespace {
+
+// The form a subscribed handler takes in OnWriteLine, so that its handle can find it again.
+struct SubscribedHandler {
+    std::uint64_t id;
+    ConsoleBackend::WriteLineHandler handler;
+    void operator()(const std::string& line) const {
+        if (handler)
+            handler(line);
+    }
+};
+
+}  // namespace
+
+ConsoleBackend::WriteLineSubscription::WriteLineSubscription(ConsoleBackend& backend,
+                                                             WriteLineHandler handler)
+    : backend_(&backend), id_(++backend.lastSubscription_) {
+    backend.OnWriteLine.push_back(SubscribedHandler{id_, std::move(handler)});
+}
+
+ConsoleBackend::WriteLineSubscription::WriteLineSubscription(WriteLineSubscription&& other) noexcept
+    : backend_(std::exchange(other.backend_, nullptr)), id_(std::exchange(other.id_, 0)) {}
+
+ConsoleBackend::WriteLineSubscription& ConsoleBackend::WriteLineSubscription::operator=(
+    WriteLineSubscription&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        backend_ = std::exchange(other.backend_, nullptr);
+        id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+}
+
+void ConsoleBackend::WriteLineSubscription::Reset() {
+    if (backend_ == nullptr)
+        return;
+    std::erase_if(backend_->OnWriteLine, [id = id_](const WriteLineHandler& handler) {
+        const auto* subscribed = handler.target<SubscribedHandler>();
+        return subscribed != nullptr && subscribed->id == id;
+    });
+    backend_ = nullptr;
+    id_ = 0;
 }
 
 void ConsoleBackend::WriteLine(const std::string& line) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,24 @@ public:
 
     std::vector<WriteLineHandler> OnWriteLine;
     std::vector<ExecutedHandler> OnExecutedCommand;
+
+    // A handler in OnWriteLine for as long as the handle lives: its destructor takes the
+    // handler out again, so an owner that is destroyed (or fails to construct) leaves
+    // nothing behind that points at it. The backend must outlive the handle.
+    class WriteLineSubscription {
+    public:
+        WriteLineSubscription() = default;
+        WriteLineSubscription(ConsoleBackend& backend, WriteLineHandler handler);
+        WriteLineSubscription(WriteLineSubscription&& other) noexcept;
+        WriteLineSubscription& operator=(WriteLineSubscription&& other) noexcept;
+        ~WriteLineSubscription() { Reset(); }
+
+        void Reset();
+
+    private:
+        ConsoleBackend* backend_ = nullptr;
+        std::uint64_t id_ = 0;
+    };
 
     void RegisterCommand(const std::string& name, const void* owner, Command::Callback callback,
                          const std::string& helpDescription);
@@ -100,6 +119,7 @@ private:
     std::string m_lastErrorCallStack = "(none yet)";
     std::string m_lastWarningCallStack = "(none yet)";
     engine::Debug::MessageSignal::Connection logConnection_ = 0;
+    std::uint64_t lastSubscription_ = 0;
 };
 
 // --- templates ------------------------------------------------------------------

@@ -43,6 +43,13 @@ float ScreenWidth() {
     return static_cast<float>(engine::Screen::width());
 }
 
+// A font size worked out from a typed value, kept to what can be drawn (and converted).
+int FontPixels(double size) {
+    if (!(size >= 1.0))  // NaN too
+        return 1;
+    return size > 1000.0 ? 1000 : static_cast<int>(size);
+}
+
 }  // namespace
 
 engine::Signal<void(bool)>& ConsoleGui::OnStateChanged() {
@@ -61,7 +68,8 @@ ConsoleGui::ConsoleGui(Backend::ConsoleBackend& backend, const Options& options)
     img_box = NamedStyle(*skin, "img_box").background;
     verticalScrollBarStyle = &NamedStyle(*skin, "verticalScroll");
 
-    m_backend.OnWriteLine.push_back([this](const std::string& line) { OnWriteLine(line); });
+    m_writeLineSubscription = Backend::ConsoleBackend::WriteLineSubscription(
+        m_backend, [this](const std::string& line) { OnWriteLine(line); });
     SetSize(engine::PlayerPrefs::GetInt(kSizePreference, 0));
     console_currentPosition = console_targetPosition = ClosedPosition();
     SetFontSize(30);
@@ -85,26 +93,37 @@ void ConsoleGui::SetSize(int size) {
 }
 
 void ConsoleGui::SetFontSize(int fontSize) {
-    suggestionStyle->fontSize = fontSize + 5;
-    suggestionActiveStyle->fontSize = fontSize + 5;
-    skin->label.fontSize = fontSize;
-    skin->button.fontSize = fontSize;
-    skin->textField.fontSize = static_cast<int>(fontSize * 1.4f);
+    const double size = fontSize;
+    suggestionStyle->fontSize = FontPixels(size + 5.0);
+    suggestionActiveStyle->fontSize = FontPixels(size + 5.0);
+    skin->label.fontSize = FontPixels(size);
+    skin->button.fontSize = FontPixels(size);
+    // Multiplied in float: in double 20 x 1.4 lands just below 28 and would cut to 27.
+    skin->textField.fontSize = FontPixels(static_cast<float>(fontSize) * 1.4f);
 }
 
 void ConsoleGui::SetCommandButonScale(float scale) {
-    suggestionStyle->fontSize = static_cast<int>(suggestionStyle->fontSize * scale);
+    suggestionStyle->fontSize = FontPixels(static_cast<float>(suggestionStyle->fontSize) * scale);
 }
 
 void ConsoleGui::Clear(const std::vector<std::string>&) {
     msgHistory_.clear();
+    rowHeights_.clear();
+    historyHeight_ = 0.0;
 }
 
 void ConsoleGui::OnWriteLine(const std::string& line) {
-    if (!msgHistory_.empty() && msgHistory_.back().msg == line)
+    RemeasureWhenLayoutChanged();
+    if (!msgHistory_.empty() && msgHistory_.back().msg == line) {
+        // The repeat mark changes the row's text, and so maybe its height.
         ++msgHistory_.back().count;
-    else
+        historyHeight_ -= rowHeights_.back();
+        rowHeights_.back() = MeasureRow(msgHistory_.size() - 1);
+    } else {
         msgHistory_.emplace_back(line);
+        rowHeights_.push_back(MeasureRow(msgHistory_.size() - 1));
+    }
+    historyHeight_ += rowHeights_.back();
     ScrollToBottom();
 }
 
@@ -147,11 +166,29 @@ float ConsoleGui::CalcHeightForLine(const std::string& text) const {
     return skin->label.CalcHeight(text, ScreenWidth());
 }
 
+float ConsoleGui::MeasureRow(std::size_t index) const {
+    ++rowMeasures_;
+    return CalcHeightForLine(RowText(msgHistory_[index]));
+}
+
+void ConsoleGui::RemeasureWhenLayoutChanged() const {
+    const float width = ScreenWidth();
+    const int fontSize = skin->label.fontSize;
+    if (width == measuredWidth_ && fontSize == measuredFontSize_)
+        return;
+    measuredWidth_ = width;
+    measuredFontSize_ = fontSize;
+    historyHeight_ = 0.0;
+    rowHeights_.resize(msgHistory_.size());
+    for (std::size_t i = 0; i < msgHistory_.size(); ++i) {
+        rowHeights_[i] = MeasureRow(i);
+        historyHeight_ += rowHeights_[i];
+    }
+}
+
 float ConsoleGui::GetHistoryContentHeight() const {
-    float height = 0.0f;
-    for (const MsgData& row : msgHistory_)
-        height += CalcHeightForLine(RowText(row));
-    return height;
+    RemeasureWhenLayoutChanged();
+    return static_cast<float>(historyHeight_);
 }
 
 void ConsoleGui::ScrollToBottom() {
@@ -218,9 +255,9 @@ void ConsoleGui::DrawHistory() {
         rect_console, consoleScrollPosition,
         {rect_console.x, rect_console.y, rect_console.width - 10.0f, contentHeight});
     float y = std::max(rect_console.height, contentHeight);
-    for (auto it = msgHistory_.rbegin(); it != msgHistory_.rend(); ++it) {
-        const std::string text = RowText(*it);
-        const float rowHeight = CalcHeightForLine(text);
+    for (std::size_t i = msgHistory_.size(); i-- > 0;) {
+        const std::string text = RowText(msgHistory_[i]);
+        const float rowHeight = rowHeights_[i];
         y -= rowHeight;
         Gui::DrawTexture({0.0f, y, ScreenWidth(), rowHeight}, img_box);
         Gui::Label({0.0f, y, rect_console.width - 10.0f, rowHeight}, text);
@@ -248,6 +285,12 @@ void ConsoleGui::ControlInputField() {
         event.Use();
         return;
     }
+    // The opening key's own character comes in the same frame as the key; it is no input.
+    if (consoleWasOpened && event.isKey() && event.keyCode == engine::KeyCode::None &&
+        event.character != 0 &&
+        static_cast<int>(static_cast<unsigned char>(event.character)) ==
+            static_cast<int>(m_options.ConsoleKey))
+        event.Use();
     if (event.isKey() && Gui::GetNameOfFocusedControl() == INPUT_FIELD_NAME) {
         switch (event.keyCode) {
             case engine::KeyCode::Return:
@@ -296,8 +339,10 @@ void ConsoleGui::ControlInputField() {
                 }
                 break;
             default:
+                // The line is edited: what Tab took from the list no longer stands for it.
                 currentCommandHistoryIndex = -1;
                 currentSuggestionIndex = -1;
+                currentSuggestion.clear();
                 break;
         }
     }
@@ -333,10 +378,17 @@ void ConsoleGui::DrawInputField() {
 }
 
 void ConsoleGui::DrawAutoCompleteSuggestions(const std::string& text) {
-    if (text.empty())
+    // Only a suggestion listed in this drawing can be highlighted; with none listed the
+    // highlight selects nothing, and Return runs the line as shown.
+    currentSuggestion.clear();
+    if (text.empty()) {
+        currentSuggestionIndex = -1;
         return;
+    }
     const auto entries = m_backend.m_commandsTrie().GetByPrefix(text);
-    if (currentSuggestionIndex > static_cast<int>(entries.size()) - 1)
+    if (entries.empty())
+        currentSuggestionIndex = -1;
+    else if (currentSuggestionIndex > static_cast<int>(entries.size()) - 1)
         currentSuggestionIndex = 0;
     const Vector2 origin = InputFieldBottom();
     for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -63,6 +63,8 @@ public:
     const std::vector<MsgData>& msgHistory() const { return msgHistory_; }
     const std::string& input() const { return console_input; }
     int suggestionIndex() const { return currentSuggestionIndex; }
+    // How many rows were measured so far: once per new or changed row, not per line written.
+    long long rowMeasures() const { return rowMeasures_; }
     engine::Rect panel() const { return rect_console; }
 
 private:
@@ -76,6 +78,8 @@ private:
     void SetCmdHistoryItem();
     void RunInput(const std::string& line);
     static std::string RowText(const MsgData& row);
+    float MeasureRow(std::size_t index) const;
+    void RemeasureWhenLayoutChanged() const;
 
     Options m_options;
     engine::GuiSkin* skin = nullptr;
@@ -103,7 +107,16 @@ private:
     std::string sb;
     std::string greycolorstr;
     std::vector<MsgData> msgHistory_;
+    // A cache of the rows' heights, kept beside the rows: each row is measured once, and all
+    // again only when the label font or the width changes.
+    mutable std::vector<float> rowHeights_;
+    mutable double historyHeight_ = 0.0;  // their sum
+    mutable float measuredWidth_ = -1.0f;
+    mutable int measuredFontSize_ = -1;
+    mutable long long rowMeasures_ = 0;
     engine::Vector2 scrollPosition;
+    // Last, so it ends first; also when the constructor throws after subscribing.
+    Backend::ConsoleBackend::WriteLineSubscription m_writeLineSubscription;
 };
 
 }  // namespace Core::DeveloperConsole::Scripts::Gui

@@ -7,7 +7,7 @@
 #include "ecs/Context.h"
 #include "ecs/Entity.h"
 
-namespace Core::UI {
+namespace Core::Extension {
 
 // The listener registrations made for a view, undone when the view goes: event systems
 // call listeners through plain pointers, so a view destroyed while still registered would
@@ -38,6 +38,14 @@ public:
         }
     }
 
+    // Drops the registrations made on `entity` without undoing them: it is being destroyed,
+    // and its listener lists go with it.
+    void Forget(const ecs::Entity& entity) {
+        std::erase_if(_registrations, [&entity](const Registration& r) {
+            return r.entity == &entity && r.creationIndex == entity.creationIndex();
+        });
+    }
+
     bool empty() const { return _registrations.empty(); }
 
 private:
@@ -50,4 +58,4 @@ private:
     std::vector<Registration> _registrations;
 };
 
-}  // namespace Core::UI
+}  // namespace Core::Extension

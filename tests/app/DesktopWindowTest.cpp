@@ -1,0 +1,143 @@
+// The desktop program in a real window on a virtual X screen: what a player sees after the
+// start tap.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#ifndef TA_TEST_DESKTOP
+#define TA_TEST_DESKTOP "desktop"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+};
+
+// A 24-bit bottom-up BMP as the desktop program writes it, rows top down here.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;
+
+    const Rgb& At(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
+};
+
+std::uint32_t Read32(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+bool ReadBmp(const fs::path& path, Picture& picture) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.size() < 54 || bytes.compare(0, 2, "BM") != 0 || bytes[28] != 24)
+        return false;
+    const std::uint32_t offset = Read32(bytes, 10);
+    picture.width = static_cast<int>(Read32(bytes, 18));
+    picture.height = static_cast<int>(Read32(bytes, 22));
+    const std::size_t row = (static_cast<std::size_t>(picture.width) * 3 + 3) & ~std::size_t{3};
+    if (picture.width <= 0 || picture.height <= 0 ||
+        bytes.size() < offset + row * static_cast<std::size_t>(picture.height))
+        return false;
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
+    for (int y = 0; y < picture.height; ++y) {
+        const std::size_t start = offset + row * static_cast<std::size_t>(picture.height - 1 - y);
+        for (int x = 0; x < picture.width; ++x) {
+            const std::size_t at = start + static_cast<std::size_t>(x) * 3;
+            picture.pixels[static_cast<std::size_t>(y) * picture.width + x] = {
+                static_cast<unsigned char>(bytes[at + 2]),
+                static_cast<unsigned char>(bytes[at + 1]), static_cast<unsigned char>(bytes[at])};
+        }
+    }
+    return true;
+}
+
+TEST(DesktopWindowTest, AfterTheStartTapTheFrameShowsTheGameAndTheEnemyCounter) {
+    // xvfb-run cannot start a server without xauth.
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xauth >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run or xauth is not installed (xvfb, xauth): the desktop program "
+                        "is not run in a window";
+    const fs::path dir =
+        fs::temp_directory_path() /
+        ("touch-arena-window-" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(dir);
+    const fs::path shot = dir / "shot.bmp";
+    // The start button is at (540, 460) of the 1080 x 1920 screen; the level is on by frame 150.
+    // Under the address sanitizer the program's run is not leak-checked: the sound and
+    // window libraries keep memory to the end.
+    const std::string command =
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+        "timeout 120 xvfb-run -a -s '-screen 0 600x1000x24' '" +
+        std::string(TA_TEST_DESKTOP) + "' --frames 150 --tap 540,460,60 --screenshot '" +
+        shot.string() + "' --data-dir '" + (dir / "data").string() + "' > '" +
+        (dir / "out.log").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream logFile(dir / "out.log");
+    const std::string log{std::istreambuf_iterator<char>(logFile),
+                          std::istreambuf_iterator<char>()};
+    ASSERT_EQ(status, 0) << log;
+    Picture picture;
+    ASSERT_TRUE(ReadBmp(shot, picture)) << log;
+    ASSERT_EQ(picture.width, 540);
+    ASSERT_EQ(picture.height, 960);
+
+    // Not blank: besides the ground's colour, its grid, the boxes and the user interface
+    // (the grid alone is about 5% of the window).
+    std::map<int, std::size_t> colours;
+    for (const Rgb& p : picture.pixels)
+        ++colours[p.r << 16 | p.g << 8 | p.b];
+    std::size_t mostCommon = 0;
+    for (const auto& [colour, count] : colours)
+        mostCommon = std::max(mostCommon, count);
+    EXPECT_GE(colours.size(), 5u);
+    EXPECT_GT(picture.pixels.size() - mostCommon, picture.pixels.size() / 20);
+
+    // The counter's box: 400 x 120 at the top centre, 60 below the edge of the 1080 x 1920
+    // screen, so (170, 30) to (370, 90) in the half-size window; its text is white.
+    int inkLeft = 540;
+    int inkRight = -1;
+    int inkTop = 960;
+    int inkBottom = -1;
+    int ink = 0;
+    for (int y = 30; y < 90; ++y) {
+        for (int x = 170; x < 370; ++x) {
+            const Rgb& p = picture.At(x, y);
+            if (p.r < 235 || p.g < 235 || p.b < 235)
+                continue;
+            ++ink;
+            inkLeft = std::min(inkLeft, x);
+            inkRight = std::max(inkRight, x);
+            inkTop = std::min(inkTop, y);
+            inkBottom = std::max(inkBottom, y);
+        }
+    }
+    // "0/3" at a 64 font size, a 32 pixel em in the window, centred in the box: the slash
+    // reaches from below the baseline to above the digits, about 0.8 of the em.
+    ASSERT_GT(ink, 60) << "no text where the enemy counter is";
+    EXPECT_NEAR((inkLeft + inkRight) / 2.0, 270.0, 6.0);
+    EXPECT_NEAR(inkBottom - inkTop + 1, 26, 5);
+    EXPECT_GT(inkRight - inkLeft + 1, 30);
+    fs::remove_all(dir);
+}
+
+}  // namespace
