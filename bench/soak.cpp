@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -52,17 +53,20 @@ int main(int argc, char** argv) {
     int every = 100;
     int seed = 0;
     fs::path assets = TA_DEFAULT_ASSETS;
+    std::string error;
+    const int most = std::numeric_limits<int>::max();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--levels" && hasValue) {
-            if (!app::ParseInt(argv[++i], levels) || levels < 1)
+            if (!app::ParseInt(arg, argv[++i], 1, most, levels, error))
                 return Usage(), 2;
         } else if (arg == "--every" && hasValue) {
-            if (!app::ParseInt(argv[++i], every) || every < 1)
+            if (!app::ParseInt(arg, argv[++i], 1, most, every, error))
                 return Usage(), 2;
         } else if (arg == "--seed" && hasValue) {
-            if (!app::ParseInt(argv[++i], seed))
+            if (!app::ParseInt(arg, argv[++i], std::numeric_limits<int>::min(), most, seed,
+                               error))
                 return Usage(), 2;
         } else if (arg == "--assets" && hasValue) {
             assets = argv[++i];
