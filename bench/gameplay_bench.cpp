@@ -25,7 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Core/GameCore.h"
+#include "Core/UI/UIScreen.h"
 #include "CountingAllocator.h"
 #include "Game/GameSystems.h"
 #include "GameTypes.h"
@@ -79,6 +81,7 @@ struct Result {
     int frames = 0;
     Series parts[kParts];
     long allocations = 0;
+    long lateAllocations = 0;  // in the second half of the frames, the steady state
     long maxAllocationsInAFrame = 0;
     int framesWithAllocations = 0;
     double rssMiB = 0;
@@ -121,6 +124,11 @@ std::optional<Result> Measure(const std::string& level, int frames, const fs::pa
                 std::fprintf(stderr, "%s\n", engine::Debug::FormatLine(message, type).c_str());
         });
     (void)counter;
+
+    // Each level starts from a fresh game, as a new process would.
+    Contexts::sharedInstance(nullptr);
+    Core::Configs::ConfigsCatalogsManager::Reset();
+    Core::UI::UIScreen::ResetCurrentOpenScreen();
 
     Result result;
     result.level = level;
@@ -195,6 +203,8 @@ std::optional<Result> Measure(const std::string& level, int frames, const fs::pa
             counting_allocator::counting = false;
             const long allocated = counting_allocator::allocations;
             result.allocations += allocated;
+            if (i >= frames / 2)
+                result.lateAllocations += allocated;
             result.maxAllocationsInAFrame = std::max(result.maxAllocationsInAFrame, allocated);
             result.framesWithAllocations += allocated > 0 ? 1 : 0;
 
@@ -223,9 +233,10 @@ std::optional<Result> Measure(const std::string& level, int frames, const fs::pa
 void PrintAllocations(const Result& r) {
     std::printf(
         "heap allocations in the measured frames: %ld (%.2f per frame, at most %ld in "
-        "one, %d of %d frames allocated)\n",
+        "one, %d of %d frames allocated); in the second half %.2f per frame\n",
         r.allocations, static_cast<double>(r.allocations) / r.frames, r.maxAllocationsInAFrame,
-        r.framesWithAllocations, r.frames);
+        r.framesWithAllocations, r.frames,
+        static_cast<double>(r.lateAllocations) / (r.frames - r.frames / 2));
 }
 
 int Scaling(const fs::path& dir, int frames, const fs::path& assets) {

@@ -51,8 +51,6 @@ void Refuse(const std::string& error) {
     Usage();
 }
 
-constexpr int kMax = std::numeric_limits<int>::max();
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,18 +58,20 @@ int main(int argc, char** argv) {
     int every = 100;
     int seed = 0;
     fs::path assets = TA_DEFAULT_ASSETS;
+    std::string error;
+    const int most = std::numeric_limits<int>::max();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        std::string error;
         if (arg == "--levels" && hasValue) {
-            if (!app::ParseInt(arg, argv[++i], 1, kMax, levels, error))
+            if (!app::ParseInt(arg, argv[++i], 1, most, levels, error))
                 return Refuse(error), 2;
         } else if (arg == "--every" && hasValue) {
-            if (!app::ParseInt(arg, argv[++i], 1, kMax, every, error))
+            if (!app::ParseInt(arg, argv[++i], 1, most, every, error))
                 return Refuse(error), 2;
         } else if (arg == "--seed" && hasValue) {
-            if (!app::ParseInt(arg, argv[++i], std::numeric_limits<int>::min(), kMax, seed, error))
+            if (!app::ParseInt(arg, argv[++i], std::numeric_limits<int>::min(), most, seed,
+                               error))
                 return Refuse(error), 2;
         } else if (arg == "--assets" && hasValue) {
             assets = argv[++i];
