@@ -40,7 +40,7 @@ void CalculateXAxisAngleFromCameraSystem::Execute() {
         engine::Vector3 axis;
         camera->transform().rotation().ToAngleAxis(angle, axis);
         const engine::Quaternion tilt =
-            engine::Quaternion::AngleAxis(angle, engine::Vector3(1.0f, 0.0f, 0.0f));
+            engine::Quaternion::AngleAxis(angle, engine::Vector3{1.0f, 0.0f, 0.0f});
         for (GameEntity* element : _elementsGroup.GetEntities())
             element->ReplaceXAxisRotation(tilt);
     }
