@@ -4,11 +4,15 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 LEVELS ?= 3
 
-.PHONY: all configure build run test check-generated generate bench clean
+.PHONY: all deps configure build run test check-generated generate bench clean
 
 all: build
 
-configure:
+# Installs the Debian packages the build needs that are missing; quick when all are there.
+deps:
+	sh tools/install-deps.sh
+
+configure: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
 build: configure
@@ -32,6 +36,8 @@ bench: build
 	$(BUILD)/ecs_bench
 	$(BUILD)/gameplay_bench
 	$(BUILD)/gameplay_bench --level Levels/Level02
+	python3 tools/make_levels.py --enemies 10 100 1000 10000 --out $(BUILD)/scaling
+	$(BUILD)/gameplay_bench --scaling $(BUILD)/scaling --frames 600
 
 clean:
 	rm -rf $(BUILD)

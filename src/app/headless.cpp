@@ -106,13 +106,12 @@ int main(int argc, char** argv) {
                           << std::flush;
             });
         // One line per sound started, with the frame it started in.
-        std::size_t soundsPrinted = 0;
-        auto printSounds = [&soundsPrinted] {
+        std::vector<engine::PlayedSound> started;
+        auto printSounds = [&started] {
             const auto output = engine::AudioOutput::current();
             if (!output) return;
-            const auto& played = output->played();
-            for (; soundsPrinted < played.size(); ++soundsPrinted) {
-                const auto& sound = played[soundsPrinted];
+            output->Drain(started);
+            for (const auto& sound : started) {
                 std::cout << "[frame " << sound.frame + 1 << "] sound " << sound.clip
                           << (sound.loop ? " (looped)" : "") << '\n';
             }

@@ -834,12 +834,48 @@ def context_source(ctx):
     return w.text()
 
 
+def copied_string_fields(event):
+    c = event.component
+    return [f for f in c.fields if c.kind != "flag" and f.alias == "string"]
+
+
+def string_buffer(field):
+    return "_%sBuffer" % field.name
+
+
+def listener_arguments(event):
+    """Lines run before each listener call, and the value arguments of the call.
+
+    A listener is handed what the component object holds when it is called. Values that
+    are not plain numbers are copied for the call, so that a replace made by the listener,
+    which may take the object back from the pool and write into it, does not change the
+    argument under it; strings go into a buffer of the system, so dispatch allocates nothing
+    once it has grown."""
+    c = event.component
+    if c.kind == "flag":
+        return [], ""
+    copies = []
+    args = []
+    for f in c.fields:
+        if f.by_value:
+            args.append("component.%s" % f.name)
+        elif f.alias == "string":
+            copies.append("%s = component.%s;" % (string_buffer(f), f.name))
+            args.append(string_buffer(f))
+        else:
+            copies.append("const %s %s = component.%s;" % (f.cpp, f.name, f.name))
+            args.append(f.name)
+    return copies, "".join(", " + a for a in args)
+
+
 def event_systems_header(ctx):
     w = Writer()
     w(HEADER)
     w("#pragma once")
     w()
     w("#include <memory>")
+    if any(copied_string_fields(ev) for ev in ctx.events):
+        w("#include <string>")
     w("#include <vector>")
     w()
     w('#include "Generated/%s/%s.h"' % (ctx.name, ctx.context_class))
@@ -866,6 +902,8 @@ def event_systems_header(ctx):
             w("    ecs::Group<%s>& _listeners;" % E)
             w("    std::vector<%s*> _entityBuffer;" % E)
         w("    std::vector<%s*> _listenerBuffer;" % ev.interface)
+        for f in copied_string_fields(ev):
+            w("    std::string %s;" % string_buffer(f))
         w("};")
         w()
     w("class %sEventSystems final : public ecs::Systems {" % ctx.name)
@@ -906,7 +944,7 @@ def event_systems_source(ctx):
             w("bool %s::Filter(%s& entity) { return %s && entity.has%s(); }" % (S, E, has,
                                                                                lst.lookup))
         w()
-        values = "" if c.kind == "flag" else "".join(", component.%s" % f.name for f in c.fields)
+        copies, values = listener_arguments(ev)
         w("void %s::Execute(const std::vector<%s*>& entities) {" % (S, E))
         w("    for (%s* e : entities) {" % E)
         if c.kind != "flag":
@@ -919,6 +957,8 @@ def event_systems_source(ctx):
             w("            if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), "
               "list->end());")
             w("            for (%s* listener : _listenerBuffer) {" % ev.interface)
+            for line in copies:
+                w("                " + line)
             w("                listener->%s(*e%s);" % (ev.method, values))
             w("            }")
             w("        }")
@@ -928,6 +968,8 @@ def event_systems_source(ctx):
             w("        if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), "
               "list->end());")
             w("        for (%s* listener : _listenerBuffer) {" % ev.interface)
+            for line in copies:
+                w("            " + line)
             w("            listener->%s(*e%s);" % (ev.method, values))
             w("        }")
         w("    }")

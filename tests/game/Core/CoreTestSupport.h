@@ -55,6 +55,8 @@ public:
         options.resourceRoot =
             assets == Assets::Game ? std::filesystem::path(TA_TEST_ASSETS) : dir_.path() / "assets";
         options.dataDirectory = dir_.path() / "data";
+        // The game's tests check what was asked of the animators and the services.
+        options.recordCalls = true;
         std::filesystem::create_directories(options.resourceRoot);
         engine_ = std::make_unique<engine::Engine>(options);
         RegisterGameTypes(engine_->types());

@@ -36,7 +36,8 @@ void ConfigsCatalog::LoadConfigs() {
             any = true;
             auto config = std::dynamic_pointer_cast<Config>(field.ReadAsset(*this));
             if (!config) continue;
-            const std::type_index key(typeid(*config));
+            const Config& object = *config;
+            const std::type_index key(typeid(object));
             for (const auto& [existing, value] : _configs) {
                 if (existing == key) {
                     throw std::invalid_argument(
@@ -66,7 +67,8 @@ const std::vector<std::shared_ptr<ConfigsCatalog>>& ConfigsCatalogsManager::Load
     std::vector<std::type_index> catalogTypes;
     for (const auto& catalog : _catalogs) {
         catalog->LoadConfigs();
-        const std::type_index type(typeid(*catalog));
+        const ConfigsCatalog& object = *catalog;
+        const std::type_index type(typeid(object));
         bool seen = false;
         for (const auto& t : catalogTypes) seen = seen || t == type;
         if (!seen) catalogTypes.push_back(type);
@@ -74,7 +76,8 @@ const std::vector<std::shared_ptr<ConfigsCatalog>>& ConfigsCatalogsManager::Load
     for (const auto& type : catalogTypes) {
         ConfigsCatalog* pick = nullptr;
         for (const auto& catalog : _catalogs) {
-            if (std::type_index(typeid(*catalog)) != type) continue;
+            const ConfigsCatalog& object = *catalog;
+            if (std::type_index(typeid(object)) != type) continue;
             if (catalog->selected || pick == nullptr) pick = catalog.get();
         }
         pick->selected = true;

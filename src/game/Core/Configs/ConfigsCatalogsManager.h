@@ -27,7 +27,8 @@ public:
     template <class T>
     static T* GetCatalog() {
         for (const auto& catalog : _catalogs) {
-            if (std::type_index(typeid(*catalog)) == std::type_index(typeid(T))) {
+            const auto& object = *catalog;
+            if (std::type_index(typeid(object)) == std::type_index(typeid(T))) {
                 return static_cast<T*>(catalog.get());
             }
         }
