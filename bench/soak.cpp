@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,13 @@ void Usage() {
     std::fprintf(stderr, "usage: soak [--levels N] [--every N] [--assets DIR] [--seed N]\n");
 }
 
+void Refuse(const std::string& error) {
+    std::fprintf(stderr, "soak: %s\n", error.c_str());
+    Usage();
+}
+
+constexpr int kMax = std::numeric_limits<int>::max();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,15 +63,16 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
+        std::string error;
         if (arg == "--levels" && hasValue) {
-            if (!app::ParseInt(argv[++i], levels) || levels < 1)
-                return Usage(), 2;
+            if (!app::ParseInt(arg, argv[++i], 1, kMax, levels, error))
+                return Refuse(error), 2;
         } else if (arg == "--every" && hasValue) {
-            if (!app::ParseInt(argv[++i], every) || every < 1)
-                return Usage(), 2;
+            if (!app::ParseInt(arg, argv[++i], 1, kMax, every, error))
+                return Refuse(error), 2;
         } else if (arg == "--seed" && hasValue) {
-            if (!app::ParseInt(argv[++i], seed))
-                return Usage(), 2;
+            if (!app::ParseInt(arg, argv[++i], std::numeric_limits<int>::min(), kMax, seed, error))
+                return Refuse(error), 2;
         } else if (arg == "--assets" && hasValue) {
             assets = argv[++i];
         } else {
