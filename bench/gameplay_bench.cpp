@@ -39,6 +39,7 @@
 #include "Generated/Input/InputEventSystems.h"
 #include "Generated/State/StateEventSystems.h"
 #include "Generated/Ui/UiEventSystems.h"
+#include "ProcessMemory.h"
 #include "autoplay/Autoplay.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -86,13 +87,6 @@ struct Result {
     int framesWithAllocations = 0;
     double rssMiB = 0;
 };
-
-double CurrentRssMiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (::sysconf(_SC_PAGESIZE) / 1048576.0);
-}
 
 void Usage() {
     std::fprintf(stderr,
@@ -219,7 +213,7 @@ std::optional<Result> Measure(const std::string& level, int frames, const fs::pa
             result.parts[kRest].Add(whole - t.physics - t.updates - other);
             result.parts[kWhole].Add(whole);
         }
-        result.rssMiB = CurrentRssMiB();
+        result.rssMiB = ResidentMiB();
         root.stepObserver({});
     }
     fs::remove_all(work);
