@@ -85,7 +85,7 @@ struct Result {
     long lateAllocations = 0;  // in the second half of the frames, the steady state
     long maxAllocationsInAFrame = 0;
     int framesWithAllocations = 0;
-    double rssMiB = 0;
+    double rssMiB = 0;  // resident at the end of play
 };
 
 void Usage() {
@@ -256,7 +256,7 @@ int Scaling(const fs::path& dir, int frames, const fs::path& assets) {
     std::printf("%8s", "enemies");
     for (int p = 0; p < kParts; ++p)
         std::printf(" %20s", kPartNames[p]);
-    std::printf(" %10s %8s\n", "allocs/fr", "RSS MiB");
+    std::printf(" %10s\n", "allocs/fr");
     for (std::size_t i = 0; i < rows.size(); ++i) {
         std::printf("%8zu", rows[i].enemies);
         for (int p = 0; p < kParts; ++p) {
@@ -271,8 +271,7 @@ int Scaling(const fs::path& dir, int frames, const fs::path& assets) {
                 std::printf(" %20s", cell);
             }
         }
-        std::printf(" %10.2f %8.1f\n", static_cast<double>(rows[i].allocations) / rows[i].frames,
-                    rows[i].rssMiB);
+        std::printf(" %10.2f\n", static_cast<double>(rows[i].allocations) / rows[i].frames);
     }
     return 0;
 }
@@ -318,6 +317,7 @@ int main(int argc, char** argv) {
                     result->parts[p].Percentile(0.99));
     }
     PrintAllocations(*result);
-    std::printf("peak memory %.1f MiB\n", usage.ru_maxrss / 1024.0);
+    std::printf("peak memory %.1f MiB, %.1f MiB resident at the end of play\n",
+                usage.ru_maxrss / 1024.0, result->rssMiB);
     return 0;
 }
