@@ -25,7 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Core/GameCore.h"
+#include "Core/UI/UIScreen.h"
 #include "CountingAllocator.h"
 #include "Game/GameSystems.h"
 #include "GameTypes.h"
@@ -37,6 +39,7 @@
 #include "Generated/Input/InputEventSystems.h"
 #include "Generated/State/StateEventSystems.h"
 #include "Generated/Ui/UiEventSystems.h"
+#include "ProcessMemory.h"
 #include "autoplay/Autoplay.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -79,17 +82,11 @@ struct Result {
     int frames = 0;
     Series parts[kParts];
     long allocations = 0;
+    long lateAllocations = 0;  // in the second half of the frames, the steady state
     long maxAllocationsInAFrame = 0;
     int framesWithAllocations = 0;
-    double rssMiB = 0;
+    double rssMiB = 0;  // resident at the end of play
 };
-
-double CurrentRssMiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (::sysconf(_SC_PAGESIZE) / 1048576.0);
-}
 
 void Usage() {
     std::fprintf(stderr,
@@ -121,6 +118,11 @@ std::optional<Result> Measure(const std::string& level, int frames, const fs::pa
                 std::fprintf(stderr, "%s\n", engine::Debug::FormatLine(message, type).c_str());
         });
     (void)counter;
+
+    // Each level starts from a fresh game, as a new process would.
+    Contexts::sharedInstance(nullptr);
+    Core::Configs::ConfigsCatalogsManager::Reset();
+    Core::UI::UIScreen::ResetCurrentOpenScreen();
 
     Result result;
     result.level = level;
@@ -195,6 +197,8 @@ std::optional<Result> Measure(const std::string& level, int frames, const fs::pa
             counting_allocator::counting = false;
             const long allocated = counting_allocator::allocations;
             result.allocations += allocated;
+            if (i >= frames / 2)
+                result.lateAllocations += allocated;
             result.maxAllocationsInAFrame = std::max(result.maxAllocationsInAFrame, allocated);
             result.framesWithAllocations += allocated > 0 ? 1 : 0;
 
@@ -209,7 +213,7 @@ std::optional<Result> Measure(const std::string& level, int frames, const fs::pa
             result.parts[kRest].Add(whole - t.physics - t.updates - other);
             result.parts[kWhole].Add(whole);
         }
-        result.rssMiB = CurrentRssMiB();
+        result.rssMiB = ResidentMiB();
         root.stepObserver({});
     }
     fs::remove_all(work);
@@ -223,9 +227,10 @@ std::optional<Result> Measure(const std::string& level, int frames, const fs::pa
 void PrintAllocations(const Result& r) {
     std::printf(
         "heap allocations in the measured frames: %ld (%.2f per frame, at most %ld in "
-        "one, %d of %d frames allocated)\n",
+        "one, %d of %d frames allocated); in the second half %.2f per frame\n",
         r.allocations, static_cast<double>(r.allocations) / r.frames, r.maxAllocationsInAFrame,
-        r.framesWithAllocations, r.frames);
+        r.framesWithAllocations, r.frames,
+        static_cast<double>(r.lateAllocations) / (r.frames - r.frames / 2));
 }
 
 int Scaling(const fs::path& dir, int frames, const fs::path& assets) {
@@ -251,7 +256,7 @@ int Scaling(const fs::path& dir, int frames, const fs::path& assets) {
     std::printf("%8s", "enemies");
     for (int p = 0; p < kParts; ++p)
         std::printf(" %20s", kPartNames[p]);
-    std::printf(" %10s %8s\n", "allocs/fr", "RSS MiB");
+    std::printf(" %10s\n", "allocs/fr");
     for (std::size_t i = 0; i < rows.size(); ++i) {
         std::printf("%8zu", rows[i].enemies);
         for (int p = 0; p < kParts; ++p) {
@@ -266,8 +271,7 @@ int Scaling(const fs::path& dir, int frames, const fs::path& assets) {
                 std::printf(" %20s", cell);
             }
         }
-        std::printf(" %10.2f %8.1f\n", static_cast<double>(rows[i].allocations) / rows[i].frames,
-                    rows[i].rssMiB);
+        std::printf(" %10.2f\n", static_cast<double>(rows[i].allocations) / rows[i].frames);
     }
     return 0;
 }
@@ -313,6 +317,7 @@ int main(int argc, char** argv) {
                     result->parts[p].Percentile(0.99));
     }
     PrintAllocations(*result);
-    std::printf("peak memory %.1f MiB\n", usage.ru_maxrss / 1024.0);
+    std::printf("peak memory %.1f MiB, %.1f MiB resident at the end of play\n",
+                usage.ru_maxrss / 1024.0, result->rssMiB);
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessMemory.h"
 #include "autoplay/Autoplay.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -32,16 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Resident set size in MiB, from /proc.
-double ResidentMiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) /
-           (1024.0 * 1024.0);
-}
-
 void Usage() {
     std::fprintf(stderr, "usage: soak [--levels N] [--every N] [--assets DIR] [--seed N]\n");
 }
@@ -51,8 +42,6 @@ void Refuse(const std::string& error) {
     Usage();
 }
 
-constexpr int kMax = std::numeric_limits<int>::max();
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,18 +49,20 @@ int main(int argc, char** argv) {
     int every = 100;
     int seed = 0;
     fs::path assets = TA_DEFAULT_ASSETS;
+    std::string error;
+    const int most = std::numeric_limits<int>::max();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        std::string error;
         if (arg == "--levels" && hasValue) {
-            if (!app::ParseInt(arg, argv[++i], 1, kMax, levels, error))
+            if (!app::ParseInt(arg, argv[++i], 1, most, levels, error))
                 return Refuse(error), 2;
         } else if (arg == "--every" && hasValue) {
-            if (!app::ParseInt(arg, argv[++i], 1, kMax, every, error))
+            if (!app::ParseInt(arg, argv[++i], 1, most, every, error))
                 return Refuse(error), 2;
         } else if (arg == "--seed" && hasValue) {
-            if (!app::ParseInt(arg, argv[++i], std::numeric_limits<int>::min(), kMax, seed, error))
+            if (!app::ParseInt(arg, argv[++i], std::numeric_limits<int>::min(), most, seed,
+                               error))
                 return Refuse(error), 2;
         } else if (arg == "--assets" && hasValue) {
             assets = argv[++i];

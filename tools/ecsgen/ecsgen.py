@@ -522,7 +522,7 @@ def lookup_source(ctx):
     w("const std::vector<ecs::ComponentType>& %s::componentTypes() {" % ctx.lookup)
     w("    static const std::vector<ecs::ComponentType> types{")
     for c in ctx.all:
-        w('        {"%s", &ecs::CreateComponentOf<%s>},' % (c.full_name, c.cpp_type))
+        w('        ecs::ComponentTypeOf<%s>("%s"),' % (c.cpp_type, c.full_name))
     w("    };")
     w("    return types;")
     w("}")
@@ -551,9 +551,11 @@ def entity_header(ctx):
         for c in flags:
             w("    static %s %sComponent;" % (c.cpp_type, c.stem))
         w()
+    L = ctx.lookup
     for c in ctx.all:
+        idx = "%s::%s" % (L, c.lookup)
         if c.kind == "flag":
-            w("    bool %s() const;" % c.flag_accessor)
+            w("    bool %s() const { return HasAt(%s); }" % (c.flag_accessor, idx))
             w("    void %s(bool value);" % c.flag_accessor)
         else:
             override = " override" if c.shared else ""
@@ -561,8 +563,9 @@ def entity_header(ctx):
                 params = "%s newValue" % ("const " + listener_list_type(c) + "&")
             else:
                 params = ", ".join("%s %s" % (f.param_type, f.arg_name) for f in c.fields)
-            w("    %s& %s() const%s;" % (c.cpp_type, c.stem, override))
-            w("    bool has%s() const%s;" % (c.lookup, override))
+            w("    %s& %s() const%s { return ComponentAt<%s>(%s); }" % (
+                c.cpp_type, c.stem, override, c.cpp_type, idx))
+            w("    bool has%s() const%s { return HasAt(%s); }" % (c.lookup, override, idx))
             w("    void Add%s(%s)%s;" % (c.lookup, params, override))
             w("    void Replace%s(%s)%s;" % (c.lookup, params, override))
             w("    void Remove%s()%s;" % (c.lookup, override))
@@ -591,20 +594,14 @@ def entity_source(ctx):
     for c in ctx.all:
         idx = "%s::%s" % (L, c.lookup)
         if c.kind == "flag":
-            w("bool %s::%s() const { return HasComponent(%s); }" % (E, c.flag_accessor, idx))
-            w()
             w("void %s::%s(bool value) {" % (E, c.flag_accessor))
             w("    if (value == %s()) return;" % c.flag_accessor)
             w("    if (value) {")
-            w("        auto& pool = GetComponentPool(%s);" % idx)
-            w("        ecs::IComponent* component = &%sComponent;" % c.stem)
-            w("        if (!pool.empty()) {")
-            w("            component = pool.back();")
-            w("            pool.pop_back();")
-            w("        }")
-            w("        AddComponent(%s, component);" % idx)
+            w("        ecs::IComponent* component = TakePooled(%s);" % idx)
+            w("        AddTaken(%s, component != nullptr ? component : &%sComponent);" % (
+                idx, c.stem))
             w("    } else {")
-            w("        RemoveComponent(%s);" % idx)
+            w("        RemoveAt(%s);" % idx)
             w("    }")
             w("}")
             w()
@@ -614,20 +611,15 @@ def entity_source(ctx):
         else:
             fields = [(f.name, f.param_type, f.arg_name) for f in c.fields]
         params = ", ".join("%s %s" % (t, a) for _, t, a in fields)
-        w("%s& %s::%s() const { return GetComponentAs<%s>(%s); }" % (c.cpp_type, E, c.stem,
-                                                                  c.cpp_type, idx))
-        w()
-        w("bool %s::has%s() const { return HasComponent(%s); }" % (E, c.lookup, idx))
-        w()
         for op in ("Add", "Replace"):
             w("void %s::%s%s(%s) {" % (E, op, c.lookup, params))
-            w("    auto* component = CreateComponent<%s>(%s);" % (c.cpp_type, idx))
+            w("    auto* component = TakeComponent<%s>(%s);" % (c.cpp_type, idx))
             for name, _, arg in fields:
                 w("    component->%s = %s;" % (name, arg))
-            w("    %sComponent(%s, component);" % (op, idx))
+            w("    %sTaken(%s, component);" % (op, idx))
             w("}")
             w()
-        w("void %s::Remove%s() { RemoveComponent(%s); }" % (E, c.lookup, idx))
+        w("void %s::Remove%s() { RemoveAt(%s); }" % (E, c.lookup, idx))
         w()
         if c.kind == "listener":
             list_type = "std::vector<%s*>" % c.interface
