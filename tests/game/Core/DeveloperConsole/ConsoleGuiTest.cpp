@@ -314,7 +314,7 @@ TEST_F(ConsoleGuiTest, EachWrittenLineIsMeasuredOnceAndTheHeightStaysRight) {
     Console& console = Make();
     const auto& gui = *console.gui();
     // At the label size 30 a glyph is 15 px wide and a text line 37.5 px high; the screen
-    // (1080 px) holds 72 glyphs a line.
+    // (1080 px, less the scroll bar's room) holds 71 glyphs a line.
     const std::string wide(100, 'w');  // two lines at 1080 px, three at 540 px
     console.backend()->WriteLine(wide);
     for (int i = 0; i < 1999; ++i)
@@ -336,10 +336,10 @@ TEST_F(ConsoleGuiTest, EachWrittenLineIsMeasuredOnceAndTheHeightStaysRight) {
 
     // A new font or width measures every row once more.
     // The echo is written at the old size, the reply at the new one.
-    console.backend()->ExecuteLine("console.fontSize 20");  // 25 px a line, 108 glyphs
+    console.backend()->ExecuteLine("console.fontSize 20");  // 25 px a line, 107 glyphs
     EXPECT_EQ(gui.rowMeasures(), 8002 + 1 + 8001 + 1);
     EXPECT_EQ(gui.GetHistoryContentHeight(), 8002 * 25.0f);
-    engine::Screen::SetResolution(540, 960);  // 54 glyphs a line
+    engine::Screen::SetResolution(540, 960);  // 53 glyphs a line
     EXPECT_EQ(gui.GetHistoryContentHeight(), 8003 * 25.0f);
 
     console.backend()->ExecuteLine("console.clr");
