@@ -15,12 +15,14 @@ void IGroup::AddSilently(Entity& entity) {
         positions_.resize(slot + 1, -1);
     positions_[slot] = static_cast<int>(entities_.size());
     entities_.push_back(&entity);
+    ++membershipVersion_;
 }
 
 void IGroup::RemoveSilently(Entity& entity) {
     int& position = positions_[static_cast<std::size_t>(entity.slot())];
     const auto at = static_cast<std::size_t>(position);
     position = -1;
+    ++membershipVersion_;
     if (at + 1 == entities_.size()) {
         entities_.pop_back();
     } else {

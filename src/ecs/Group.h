@@ -86,8 +86,11 @@ protected:
     // many enough to close, so leaving costs the same wherever the member stands.
     std::vector<Entity*> entities_;
     int holes_ = 0;
+    // Counts membership changes, so that a cached list knows when it is out of date.
+    std::uint64_t membershipVersion() const { return membershipVersion_; }
 
 private:
+    std::uint64_t membershipVersion_ = 0;
     template <class F>
     void EachObserver(F&& f);
     void CompactObservers();
@@ -107,11 +110,73 @@ class Group final : public IGroup {
 public:
     using IGroup::IGroup;
 
-    // A fresh array of the entities, in group order.
-    std::vector<TEntity*> GetEntities() const {
-        std::vector<TEntity*> out;
-        GetEntities(out);
-        return out;
+    // A view of the entities in group order. The group keeps the list and rebuilds it only
+    // after its membership changed. A held view stays as it was even if the membership
+    // changes meanwhile (the next list is then built in another buffer), so a caller may
+    // create and destroy entities while it loops. A view must not outlive its group.
+    class Entities {
+    public:
+        using value_type = TEntity*;
+        using iterator = TEntity* const*;
+        using const_iterator = iterator;
+
+        Entities(const Entities& other) : list_(other.list_) { Pin(); }
+        Entities& operator=(const Entities& other) {
+            if (this != &other) {
+                Unpin();
+                list_ = other.list_;
+                Pin();
+            }
+            return *this;
+        }
+        ~Entities() { Unpin(); }
+
+        iterator begin() const { return list_->entities.data(); }
+        iterator end() const { return list_->entities.data() + list_->entities.size(); }
+        std::size_t size() const { return list_->entities.size(); }
+        bool empty() const { return list_->entities.empty(); }
+        TEntity* operator[](std::size_t i) const { return list_->entities[i]; }
+        TEntity* at(std::size_t i) const { return list_->entities.at(i); }
+        TEntity* front() const { return list_->entities.front(); }
+        TEntity* back() const { return list_->entities.back(); }
+        // A copy of its own, for a caller that keeps the list.
+        operator std::vector<TEntity*>() const { return list_->entities; }
+        friend bool operator==(const Entities& a, const std::vector<TEntity*>& b) {
+            return a.list_->entities == b;
+        }
+
+    private:
+        friend class Group;
+        struct List {
+            std::vector<TEntity*> entities;
+            int views = 0;
+        };
+        explicit Entities(List* list) : list_(list) { Pin(); }
+        void Pin() { ++list_->views; }
+        void Unpin() { --list_->views; }
+        List* list_;
+    };
+
+    Entities GetEntities() const {
+        if (current_ == nullptr || builtAt_ != membershipVersion()) {
+            // The list in use is rebuilt in place only when no view holds it.
+            typename Entities::List* target = current_;
+            if (target == nullptr || target->views > 0) {
+                target = nullptr;
+                for (const auto& list : lists_) {
+                    if (list->views == 0) {
+                        target = list.get();
+                        break;
+                    }
+                }
+                if (target == nullptr)
+                    target = lists_.emplace_back(std::make_unique<typename Entities::List>()).get();
+            }
+            GetEntities(target->entities);
+            current_ = target;
+            builtAt_ = membershipVersion();
+        }
+        return Entities(current_);
     }
     // The entities copied into the caller's list, which is emptied first.
     void GetEntities(std::vector<TEntity*>& buffer) const {
@@ -153,6 +218,12 @@ public:
         Entity* const* last = entities_.data() + entities_.size();
         return iterator(last, last);
     }
+
+private:
+    // Usually one list; more only while views of older lists are held.
+    mutable std::vector<std::unique_ptr<typename Entities::List>> lists_;
+    mutable typename Entities::List* current_ = nullptr;
+    mutable std::uint64_t builtAt_ = 0;
 };
 
 }  // namespace ecs

@@ -134,4 +134,38 @@ TEST(AllocationTest, EventDispatchToTwoListenersAllocatesNothing) {
     EXPECT_EQ(second.last, value);
 }
 
+// Reading a group's list again costs nothing; after a change the list is rebuilt in the
+// buffers it already has, also when a loop still holds the older one.
+TEST(AllocationTest, GroupListReadsAllocateNothingOnceTheBuffersAreWarm) {
+    TestContext ctx;
+    auto& group = ctx.GetGroup(TestMatcher::Health());
+    std::vector<TestEntity*> entities;
+    for (int i = 0; i < 50; ++i) {
+        entities.push_back(ctx.CreateEntity());
+        entities.back()->AddHealth(i);
+    }
+    long sum = 0;
+    EXPECT_EQ(AllocationsAfterWarmUp([&] {
+                  for (TestEntity* e : group.GetEntities())
+                      sum += e->health().value;
+              }),
+              0);
+    EXPECT_EQ(sum, 103L * (49 * 50 / 2));
+
+    TestEntity* mover = entities[10];
+    std::size_t seenInside = 0;
+    EXPECT_EQ(AllocationsAfterWarmUp([&] {
+                  for (TestEntity* e : group.GetEntities()) {
+                      if (e != mover)
+                          continue;
+                      mover->RemoveHealth();
+                      seenInside += group.GetEntities().size();
+                      mover->AddHealth(10);
+                  }
+              }),
+              0);
+    EXPECT_EQ(seenInside, 103u * 49);
+    EXPECT_EQ(group.GetEntities().back(), mover);
+}
+
 }  // namespace

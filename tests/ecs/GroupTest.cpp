@@ -206,6 +206,73 @@ TEST_F(GroupTest, DestroyedEntityLeavesEveryGroup) {
     EXPECT_EQ(health.GetEntities(), (std::vector<TestEntity*>{reused}));
 }
 
+// The list is read after every change, so a list kept from before a change would show.
+TEST_F(GroupTest, ListReadAfterEachChangeShowsTheMembersInOrder) {
+    std::vector<TestEntity*> e;
+    for (int i = 0; i < 4; ++i)
+        e.push_back(ctx.CreateEntity());
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<int> members;  // indices into e, in group order
+    };
+    const std::vector<Step> steps = {
+        {"add 2", [&] { e[2]->AddHealth(2); }, {2}},
+        {"add 0", [&] { e[0]->AddHealth(0); }, {2, 0}},
+        {"add 3", [&] { e[3]->AddHealth(3); }, {2, 0, 3}},
+        {"replace 0", [&] { e[0]->ReplaceHealth(9); }, {2, 0, 3}},
+        {"remove 2", [&] { e[2]->RemoveHealth(); }, {0, 3}},
+        {"add 1", [&] { e[1]->AddHealth(1); }, {0, 3, 1}},
+        {"add 2 again", [&] { e[2]->AddHealth(2); }, {0, 3, 1, 2}},
+        {"remove 3", [&] { e[3]->RemoveHealth(); }, {0, 1, 2}},
+        {"destroy 1", [&] { e[1]->Destroy(); }, {0, 2}},
+        {"unrelated name", [&] { e[0]->AddName("n"); }, {0, 2}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        std::vector<TestEntity*> expected;
+        for (int i : step.members)
+            expected.push_back(e[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(health.GetEntities(), expected) << step.what;
+        EXPECT_EQ(health.GetEntities().size(), expected.size()) << step.what;
+    }
+}
+
+// A loop over the list may make and destroy members; the list it holds stays as it was when
+// the loop began, and a read inside the loop sees the group as it is by then.
+TEST_F(GroupTest, ListHeldByALoopStaysWhileTheLoopChangesTheGroup) {
+    std::vector<TestEntity*> e;
+    for (int i = 0; i < 3; ++i) {
+        e.push_back(ctx.CreateEntity());
+        e.back()->AddHealth(i);
+    }
+    std::vector<TestEntity*> seen;
+    std::vector<std::vector<TestEntity*>> insideReads;
+    TestEntity* made = nullptr;
+    const auto outer = health.GetEntities();
+    for (TestEntity* member : outer) {
+        seen.push_back(member);
+        if (member == e[0]) {
+            e[1]->Destroy();
+            made = ctx.CreateEntity();
+            made->AddHealth(7);
+            // A second view, then a change while both are held.
+            const auto inner = health.GetEntities();
+            insideReads.emplace_back(inner.begin(), inner.end());
+            e[2]->RemoveHealth();
+            insideReads.push_back(health.GetEntities());
+            insideReads.emplace_back(inner.begin(), inner.end());
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<TestEntity*>{e[0], e[1], e[2]}));
+    ASSERT_EQ(insideReads.size(), 3u);
+    EXPECT_EQ(insideReads[0], (std::vector<TestEntity*>{e[0], e[2], made}));
+    EXPECT_EQ(insideReads[1], (std::vector<TestEntity*>{e[0], made}));
+    EXPECT_EQ(insideReads[2], (std::vector<TestEntity*>{e[0], e[2], made}));
+    EXPECT_EQ(outer, (std::vector<TestEntity*>{e[0], e[1], e[2]}));
+    EXPECT_EQ(health.GetEntities(), (std::vector<TestEntity*>{e[0], made}));
+}
+
 TEST_F(GroupTest, RefusesMatchersWithIndicesOutOfRange) {
     EXPECT_THROW(ctx.GetGroup(ecs::AllOf({TotalComponents})),
                  ecs::ComponentIndexOutOfRangeException);

@@ -83,9 +83,9 @@ void ActivateEnemyExecuteSystem::Execute() {
 }
 
 void ActivateEnemyExecuteSystem::EnemyRunToPlayerInRadius() {
-    // Own buffers: the caller is iterating its own.
-    const std::vector<GameEntity*> players = _playerGroup->GetEntities();
-    const std::vector<GameEntity*> enemies = _enemyGroup->GetEntities();
+    // Views of the groups' lists: they stay as they are whatever the caller's loop changes.
+    const auto players = _playerGroup->GetEntities();
+    const auto enemies = _enemyGroup->GetEntities();
     for (GameEntity* player : players) {
         for (GameEntity* enemy : enemies) {
             const std::optional<float> d = Distance(*player, *enemy);
