@@ -93,13 +93,18 @@ void GameObject::UpdateActiveInHierarchy() {
 
 std::vector<Component*> GameObject::components() const {
     std::vector<Component*> result;
-    result.reserve(components_.size());
+    components(result);
+    return result;
+}
+
+void GameObject::components(std::vector<Component*>& out) const {
+    out.clear();
+    out.reserve(components_.size());
     for (const std::shared_ptr<Component>& component : components_) {
         if (!component->isDestroyed()) {
-            result.push_back(component.get());
+            out.push_back(component.get());
         }
     }
-    return result;
 }
 
 Component& GameObject::Attach(std::shared_ptr<Component> component) {
@@ -118,15 +123,24 @@ Component& GameObject::Attach(std::shared_ptr<Component> component) {
 
 std::vector<const GameObject*> GameObject::SelfAndDescendants(bool includeInactive) const {
     std::vector<const GameObject*> result;
+    std::vector<const GameObject*> stack;
+    SelfAndDescendants(includeInactive, result, stack);
+    return result;
+}
+
+void GameObject::SelfAndDescendants(bool includeInactive, std::vector<const GameObject*>& out,
+                                    std::vector<const GameObject*>& stack) const {
+    out.clear();
+    stack.clear();
     if (isDestroyed() || (!includeInactive && !activeInHierarchy())) {
-        return result;
+        return;
     }
     // Pre-order walk with an explicit stack, children in child order.
-    std::vector<const GameObject*> stack{this};
+    stack.push_back(this);
     while (!stack.empty()) {
         const GameObject* object = stack.back();
         stack.pop_back();
-        result.push_back(object);
+        out.push_back(object);
         const std::vector<Transform*>& children = object->transform_->children_;
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
             const GameObject& child = (*it)->gameObject();
@@ -135,7 +149,6 @@ std::vector<const GameObject*> GameObject::SelfAndDescendants(bool includeInacti
             }
         }
     }
-    return result;
 }
 
 const Transform* GameObject::ParentOf(const Transform& transform) {

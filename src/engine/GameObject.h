@@ -46,6 +46,8 @@ public:
 
     // Live components in add order, the Transform first.
     std::vector<Component*> components() const;
+    // The same into the caller's list, which is emptied first.
+    void components(std::vector<Component*>& out) const;
     // Every attached component by index, without making a list; destroyed ones stay until
     // the end of the frame (check isDestroyed()), added ones come last.
     std::size_t componentCount() const { return components_.size(); }
@@ -133,6 +135,9 @@ private:
     friend class Transform;
 
     std::vector<const GameObject*> SelfAndDescendants(bool includeInactive) const;
+    // The same into out, with stack as the walk's scratch; both are emptied first.
+    void SelfAndDescendants(bool includeInactive, std::vector<const GameObject*>& out,
+                            std::vector<const GameObject*>& stack) const;
     static const Transform* ParentOf(const Transform& transform);
     static const GameObject& ObjectOf(const Transform& transform);
     // Sets activeInHierarchy from activeSelf and the parent, and passes a change down.

@@ -155,8 +155,16 @@ void Scene::OnActivityChanged(GameObject& root, bool wasActiveInHierarchy) {
     if (nowActive == wasActiveInHierarchy) {
         return;
     }
-    for (const GameObject* object : root.SelfAndDescendants(true)) {
-        for (Component* component : object->components()) {
+    // Callbacks may change the tree and the components: both lists are taken before acting.
+    const auto objects = activityObjects_.Borrow();
+    {
+        const auto stack = activityObjects_.Borrow();
+        root.SelfAndDescendants(true, *objects, *stack);
+    }
+    for (const GameObject* object : *objects) {
+        const auto components = activityComponents_.Borrow();
+        object->components(*components);
+        for (Component* component : *components) {
             auto* behaviour = dynamic_cast<Behaviour*>(component);
             if (behaviour == nullptr) {
                 continue;
@@ -221,7 +229,8 @@ void Scene::Destroy(Object& object) {
     if (object.isDestroyed()) {
         return;
     }
-    std::vector<Behaviour*> dying;
+    const auto dyingList = dyingLists_.Borrow();
+    std::vector<Behaviour*>& dying = *dyingList;
     if (auto* gameObject = dynamic_cast<GameObject*>(&object)) {
         MarkSubtreeDestroyed(*gameObject, dying);
     } else if (dynamic_cast<Transform*>(&object) != nullptr) {
@@ -275,7 +284,8 @@ void Scene::FreeDestroyed() {
     for (const std::shared_ptr<GameObject>& object : objects_) {
         deadCount += object->isDestroyed() ? 1 : 0;
     }
-    std::vector<std::shared_ptr<GameObject>> freed;
+    const auto freedList = freedLists_.Borrow();
+    std::vector<std::shared_ptr<GameObject>>& freed = *freedList;
     freed.reserve(deadCount);
 
     // From here on nothing allocates or throws.
@@ -649,7 +659,8 @@ void Scene::DiscardFinishedRoutines() {
         return;
     }
     // Reserved first: running out of memory here leaves the list whole.
-    std::vector<Routine::Handle> frames;
+    const auto framesList = finishedFrames_.Borrow();
+    std::vector<Routine::Handle>& frames = *framesList;
     frames.reserve(static_cast<std::size_t>(count));
     for (const std::unique_ptr<RunningRoutine>& routine : routines_) {
         if (isOver(routine)) {

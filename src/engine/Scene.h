@@ -12,6 +12,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/ScratchLists.h"
 
 namespace engine {
 
@@ -244,7 +245,13 @@ private:
     std::vector<Behaviour*> behaviours_;                           // add order, live until freed
     mutable std::vector<std::unique_ptr<TypedComponents>> typed_;  // by type slot
     mutable std::vector<TypedComponents*> typedInUse_;
-    std::vector<Transform*> walk_;        // scratch of the activity update
+    std::vector<Transform*> walk_;  // scratch of the activity update
+    // Scratch of the calls that run callbacks, so that event frames allocate nothing.
+    ScratchLists<const GameObject*> activityObjects_;
+    ScratchLists<Component*> activityComponents_;
+    ScratchLists<Behaviour*> dyingLists_;
+    ScratchLists<Routine::Handle> finishedFrames_;
+    ScratchLists<std::shared_ptr<GameObject>> freedLists_;
     std::uint64_t structureVersion_ = 1;  // changes with every attach, destroy and reparent
     std::vector<std::unique_ptr<RunningRoutine>> routines_;
     std::uint64_t lastRoutineId_ = 0;
