@@ -83,6 +83,7 @@ struct Result {
     Series parts[kParts];
     long allocations = 0;
     long lateAllocations = 0;  // in the second half of the frames, the steady state
+    std::vector<long> latePerFrame;
     long maxAllocationsInAFrame = 0;
     int framesWithAllocations = 0;
     double rssMiB = 0;  // resident at the end of play
@@ -197,8 +198,10 @@ std::optional<Result> Measure(const std::string& level, int frames, const fs::pa
             counting_allocator::counting = false;
             const long allocated = counting_allocator::allocations;
             result.allocations += allocated;
-            if (i >= frames / 2)
+            if (i >= frames / 2) {
                 result.lateAllocations += allocated;
+                result.latePerFrame.push_back(allocated);
+            }
             result.maxAllocationsInAFrame = std::max(result.maxAllocationsInAFrame, allocated);
             result.framesWithAllocations += allocated > 0 ? 1 : 0;
 
@@ -231,6 +234,16 @@ void PrintAllocations(const Result& r) {
         r.allocations, static_cast<double>(r.allocations) / r.frames, r.maxAllocationsInAFrame,
         r.framesWithAllocations, r.frames,
         static_cast<double>(r.lateAllocations) / (r.frames - r.frames / 2));
+    std::vector<long> late = r.latePerFrame;
+    if (late.empty())
+        return;
+    std::sort(late.begin(), late.end());
+    const std::size_t framesWith = static_cast<std::size_t>(
+        std::count_if(late.begin(), late.end(), [](long n) { return n > 0; }));
+    std::printf(
+        "heap allocations per frame in the second half: min %ld, median %ld, max %ld (%zu of "
+        "%zu frames allocated)\n",
+        late.front(), late[late.size() / 2], late.back(), framesWith, late.size());
 }
 
 int Scaling(const fs::path& dir, int frames, const fs::path& assets) {

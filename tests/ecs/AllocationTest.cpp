@@ -5,8 +5,14 @@
 
 // Replaces every form of the global allocation functions for this program; they count only
 // while a test has switched counting on, so the rest of the suite sees plain malloc and free.
+#include "../engine/EngineTestSupport.h"
 #include "CountingAllocator.h"
 #include "TestContext.h"
+#include "engine/Behaviour.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Transform.h"
 
 namespace {
 
@@ -166,6 +172,57 @@ TEST(AllocationTest, GroupListReadsAllocateNothingOnceTheBuffersAreWarm) {
               0);
     EXPECT_EQ(seenInside, 103u * 49);
     EXPECT_EQ(group.GetEntities().back(), mover);
+}
+
+// The scene's own bookkeeping of an activity change or a destroy reuses its lists; this file
+// is the one of the program that counts, so the scene's cases live here too.
+class DestroysPartner : public engine::Behaviour {
+public:
+    engine::GameObject* partner = nullptr;
+
+protected:
+    void OnDestroy() override {
+        if (partner != nullptr)
+            engine::Object::Destroy(*partner);
+    }
+};
+
+TEST(AllocationTest, SceneActivityChangesAndDestroysAllocateNothingOnceWarm) {
+    enginetest::TempDir dir;
+    engine::Engine engine(enginetest::OptionsIn(dir));
+    engine::Scene& scene = engine.scene();
+    engine::GameObject& root = scene.CreateGameObject("root");
+    engine::GameObject& child = scene.CreateGameObject("child");
+    engine::GameObject& grandchild = scene.CreateGameObject("grandchild");
+    child.transform().SetParent(&root.transform());
+    grandchild.transform().SetParent(&child.transform());
+    for (engine::GameObject* object : {&root, &child, &grandchild})
+        object->AddComponent<DestroysPartner>();
+    bool active = true;
+    EXPECT_EQ(AllocationsAfterWarmUp([&] {
+                  active = !active;
+                  root.SetActive(active);
+              }),
+              0);
+    EXPECT_TRUE(grandchild.activeInHierarchy() == active);
+
+    // Each destroyed object takes its partner with it from inside its OnDestroy.
+    long allocated = 0;
+    for (int round = 0; round < 20; ++round) {
+        engine::GameObject& first = scene.CreateGameObject("first");
+        engine::GameObject& second = scene.CreateGameObject("second");
+        first.AddComponent<DestroysPartner>().partner = &second;
+        second.AddComponent<DestroysPartner>();
+        allocations = 0;
+        counting = true;
+        engine::Object::Destroy(first);
+        counting = false;
+        EXPECT_TRUE(second.isDestroyed());
+        if (round >= 3)
+            allocated += allocations;
+        engine.RunFrame();
+    }
+    EXPECT_EQ(allocated, 0);
 }
 
 }  // namespace
