@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -52,21 +53,26 @@ int main(int argc, char** argv) {
     int every = 100;
     int seed = 0;
     fs::path assets = TA_DEFAULT_ASSETS;
+    std::string error;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
+        bool parsed = hasValue;
         if (arg == "--levels" && hasValue) {
-            if (!app::ParseInt(argv[++i], levels) || levels < 1)
-                return Usage(), 2;
+            parsed = app::ParseInt(arg, argv[++i], 1, 10'000'000, levels, error);
         } else if (arg == "--every" && hasValue) {
-            if (!app::ParseInt(argv[++i], every) || every < 1)
-                return Usage(), 2;
+            parsed = app::ParseInt(arg, argv[++i], 1, 10'000'000, every, error);
         } else if (arg == "--seed" && hasValue) {
-            if (!app::ParseInt(argv[++i], seed))
-                return Usage(), 2;
+            parsed = app::ParseInt(arg, argv[++i], std::numeric_limits<int>::min(),
+                                   std::numeric_limits<int>::max(), seed, error);
         } else if (arg == "--assets" && hasValue) {
             assets = argv[++i];
         } else {
+            parsed = false;
+        }
+        if (!parsed) {
+            if (!error.empty())
+                std::fprintf(stderr, "soak: %s\n", error.c_str());
             Usage();
             return 2;
         }
