@@ -1,11 +1,15 @@
 // Timings of the entity framework's hot paths. Each case also reports the
 // heap allocations it makes per iteration, which must be zero after warm-up
-// for replace, reactive runs and event dispatch.
+// for replace, reactive runs and event dispatch, and its time per element
+// (entity, event, change) divided by the baseline's time per float of a plain
+// vector sum, measured in the same run, so that figures compare across runs
+// and machines.
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -73,49 +77,49 @@ enum : int { Health, HealthListener, Name, Position, TotalComponents };
 
 const std::vector<std::string> componentNames = {"Health", "HealthListener", "Name", "Position"};
 const std::vector<ecs::ComponentType> componentTypes = {
-    {"Bench.HealthComponent", &ecs::CreateComponentOf<HealthComponent>},
-    {"Bench.HealthListenerComponent", &ecs::CreateComponentOf<HealthListenerComponent>},
-    {"Bench.NameComponent", &ecs::CreateComponentOf<NameComponent>},
-    {"Bench.PositionComponent", &ecs::CreateComponentOf<PositionComponent>},
+    ecs::ComponentTypeOf<HealthComponent>("Bench.HealthComponent"),
+    ecs::ComponentTypeOf<HealthListenerComponent>("Bench.HealthListenerComponent"),
+    ecs::ComponentTypeOf<NameComponent>("Bench.NameComponent"),
+    ecs::ComponentTypeOf<PositionComponent>("Bench.PositionComponent"),
 };
 
+// Accessors written as the generator writes them.
 class BenchEntity : public ecs::Entity {
 public:
-    bool hasHealth() const { return HasComponent(Health); }
-    HealthComponent& health() const { return GetComponentAs<HealthComponent>(Health); }
-    void AddHealth(int value) { AddComponent(Health, Make<HealthComponent>(Health, value)); }
-    void ReplaceHealth(int value) {
-        ReplaceComponent(Health, Make<HealthComponent>(Health, value));
-    }
+    bool hasHealth() const { return HasAt(Health); }
+    HealthComponent& health() const { return ComponentAt<HealthComponent>(Health); }
+    void AddHealth(int value) { AddTaken(Health, Make<HealthComponent>(Health, value)); }
+    void ReplaceHealth(int value) { ReplaceTaken(Health, Make<HealthComponent>(Health, value)); }
+    void RemoveHealth() { RemoveAt(Health); }
 
-    bool hasHealthListener() const { return HasComponent(HealthListener); }
+    bool hasHealthListener() const { return HasAt(HealthListener); }
     HealthListenerComponent& healthListener() const {
-        return GetComponentAs<HealthListenerComponent>(HealthListener);
+        return ComponentAt<HealthListenerComponent>(HealthListener);
     }
     void AddHealthListener(std::vector<IHealthListener*> listeners) {
-        auto* c = CreateComponent<HealthListenerComponent>(HealthListener);
+        auto* c = TakeComponent<HealthListenerComponent>(HealthListener);
         c->value = std::make_shared<std::vector<IHealthListener*>>(std::move(listeners));
-        AddComponent(HealthListener, c);
+        AddTaken(HealthListener, c);
     }
 
     void AddName(const char* value) {
-        auto* c = CreateComponent<NameComponent>(Name);
+        auto* c = TakeComponent<NameComponent>(Name);
         c->value = value;
-        AddComponent(Name, c);
+        AddTaken(Name, c);
     }
 
-    PositionComponent& position() const { return GetComponentAs<PositionComponent>(Position); }
+    PositionComponent& position() const { return ComponentAt<PositionComponent>(Position); }
     void AddPosition(float x, float y) {
-        auto* c = CreateComponent<PositionComponent>(Position);
+        auto* c = TakeComponent<PositionComponent>(Position);
         c->x = x;
         c->y = y;
-        AddComponent(Position, c);
+        AddTaken(Position, c);
     }
 
 private:
     template <class T>
     T* Make(int index, int value) {
-        auto* c = CreateComponent<T>(index);
+        auto* c = TakeComponent<T>(index);
         c->value = value;
         return c;
     }
@@ -200,6 +204,26 @@ void Run(ecs::IExecuteSystem& system) {
     system.Execute();
 }
 
+// How many elements one iteration of a case handles.
+void Elements(benchmark::State& state, double n) {
+    state.counters["elements"] = n;
+}
+
+// The yardstick: a plain sum over 10,000 floats.
+void BM_BaselineSumOfAVectorOf10000Floats(benchmark::State& state) {
+    std::vector<float> values(10000);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<float>(i);
+    for (auto _ : state) {
+        float sum = 0;
+        for (float v : values)
+            sum += v;
+        benchmark::DoNotOptimize(sum);
+    }
+    Elements(state, 10000);
+}
+BENCHMARK(BM_BaselineSumOfAVectorOf10000Floats);
+
 void BM_CreateAndDestroyEntityWithThreeComponents(benchmark::State& state) {
     BenchContext ctx;
     auto round = [&ctx] {
@@ -214,6 +238,7 @@ void BM_CreateAndDestroyEntityWithThreeComponents(benchmark::State& state) {
     for (auto _ : state)
         round();
     counter.Report(state);
+    Elements(state, 1);
 }
 BENCHMARK(BM_CreateAndDestroyEntityWithThreeComponents);
 
@@ -235,6 +260,7 @@ void BM_ReplaceOnWatchedEntity(benchmark::State& state) {
         round();
     counter.Report(state);
     benchmark::DoNotOptimize(group.count());
+    Elements(state, 1);
 }
 BENCHMARK(BM_ReplaceOnWatchedEntity);
 
@@ -251,7 +277,7 @@ void BM_IterateGroupOf10000(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
     counter.Report(state);
-    state.SetItemsProcessed(state.iterations() * group.count());
+    Elements(state, group.count());
 }
 BENCHMARK(BM_IterateGroupOf10000);
 
@@ -279,8 +305,8 @@ void BM_ReactiveRunOver1000Gathered(benchmark::State& state) {
         Run(system);
     }
     counter.Report(state);
-    state.SetItemsProcessed(state.iterations() * 1000);
     benchmark::DoNotOptimize(system.sum);
+    Elements(state, 1000);
 }
 BENCHMARK(BM_ReactiveRunOver1000Gathered);
 
@@ -303,9 +329,72 @@ void BM_DispatchEventToTwoListeners(benchmark::State& state) {
     for (auto _ : state)
         round();
     counter.Report(state);
+    Elements(state, 1);
 }
 BENCHMARK(BM_DispatchEventToTwoListeners);
 
+// Every member leaves in the order it entered: each removal must cost the same
+// however many are left, so the time per entity stays flat as the group grows.
+void BM_RemoveEveryMemberOfAGroup(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    BenchContext ctx;
+    auto& group = ctx.GetGroup(Only(Health));
+    std::vector<BenchEntity*> entities;
+    for (int i = 0; i < n; ++i)
+        entities.push_back(ctx.CreateEntity());
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (BenchEntity* e : entities)
+            e->AddHealth(1);
+        state.ResumeTiming();
+        for (BenchEntity* e : entities)
+            e->RemoveHealth();
+    }
+    benchmark::DoNotOptimize(group.count());
+    Elements(state, n);
+}
+BENCHMARK(BM_RemoveEveryMemberOfAGroup)->Arg(1000)->Arg(5000)->Arg(20000);
+
+// Prints beside each case its time per element over the baseline's.
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& reports) override {
+        std::vector<Run> runs = reports;
+        for (Run& run : runs) {
+            auto elements = run.counters.find("elements");
+            if (elements == run.counters.end())
+                continue;
+            const double perElement = run.GetAdjustedCPUTime() /
+                                      benchmark::GetTimeUnitMultiplier(run.time_unit) /
+                                      elements->second.value;
+            run.counters.erase(elements);
+            const bool isBaseline =
+                run.run_name.function_name.find("Baseline") != std::string::npos;
+            if (isBaseline)
+                baseline_[run.aggregate_name] = perElement;
+            auto base = baseline_.find(run.aggregate_name);
+            if (base != baseline_.end() && run.aggregate_name != "stddev" &&
+                run.aggregate_name != "cv") {
+                run.counters["ns/elem"] = perElement * 1e9;
+                run.counters["x_baseline"] = perElement / base->second;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+private:
+    std::map<std::string, double> baseline_;  // per-element seconds, by aggregate
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

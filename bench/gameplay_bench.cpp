@@ -1,11 +1,16 @@
 // Gameplay under load: a level is played by the autoplay driver for a fixed number of
 // frames while the time of each pass is taken apart: the gameplay group, the event groups,
-// the physics step and the whole frame. Prints median and 99th percentile per part, and
-// the peak memory of the process.
+// the physics step, the other behaviours' updates, the rest of the frame's phases and the
+// whole frame. Prints median and 99th percentile per part, the heap allocations made inside
+// the measured frames and the peak memory of the process.
 //
 //   gameplay_bench [--level Levels/Benchmark] [--frames 1800] [--assets DIR]
+//   gameplay_bench --scaling DIR [--frames N]
 //
 // The level is loaded as the only entry of the level list, on a copy of the content.
+// --scaling plays every level of DIR/Levels (as tools/make_levels.py --enemies writes them),
+// smallest first, on a copy of the content with DIR laid over it, and prints one row per
+// level with each part's median and its growth from the row before.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,10 +21,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Core/GameCore.h"
+#include "Core/UI/UIScreen.h"
+#include "CountingAllocator.h"
 #include "Game/GameSystems.h"
 #include "GameTypes.h"
 #include "Generated/Advertisement/AdvertisementEventSystems.h"
@@ -60,40 +69,48 @@ struct Series {
     }
 };
 
-void Usage() {
-    std::fprintf(stderr, "usage: gameplay_bench [--level PATH] [--frames N] [--assets DIR]\n");
+// The parts of a frame, in the order they are printed.
+enum Part { kGameSystems, kEvents, kPhysics, kUpdates, kOther, kRest, kWhole, kParts };
+const char* const kPartNames[kParts] = {"GameSystems",   "event groups", "physics step",
+                                        "other updates", "other phases", "unaccounted",
+                                        "whole frame"};
+
+struct Result {
+    std::string level;
+    std::size_t enemies = 0;
+    int frames = 0;
+    Series parts[kParts];
+    long allocations = 0;
+    long lateAllocations = 0;  // in the second half of the frames, the steady state
+    long maxAllocationsInAFrame = 0;
+    int framesWithAllocations = 0;
+    double rssMiB = 0;
+};
+
+double CurrentRssMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1048576.0);
 }
 
-}  // namespace
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: gameplay_bench [--level PATH] [--frames N] [--assets DIR]\n"
+                 "       gameplay_bench --scaling DIR [--frames N] [--assets DIR]\n");
+}
 
-int main(int argc, char** argv) {
-    std::string level = "Levels/Benchmark";
-    int frames = 1800;
-    fs::path assets = TA_DEFAULT_ASSETS;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--level" && i + 1 < argc) {
-            level = argv[++i];
-        } else if (arg == "--frames" && i + 1 < argc) {
-            frames = std::atoi(argv[++i]);
-            if (frames < 1) {
-                Usage();
-                return 2;
-            }
-        } else if (arg == "--assets" && i + 1 < argc) {
-            assets = argv[++i];
-        } else {
-            Usage();
-            return 2;
-        }
-    }
-
-    // A copy of the content whose level list holds only the level to measure.
+// Plays `level` for `frames` frames on a copy of `assets` (with `overlay` laid over it).
+std::optional<Result> Measure(const std::string& level, int frames, const fs::path& assets,
+                              const fs::path& overlay) {
     const fs::path work =
         fs::temp_directory_path() / ("gameplay_bench_" + std::to_string(::getpid()));
     fs::remove_all(work);
     fs::create_directories(work);
     fs::copy(assets, work / "assets", fs::copy_options::recursive);
+    if (!overlay.empty())
+        fs::copy(overlay, work / "assets",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     {
         std::ofstream list(work / "assets" / "Configs" / "GameLevelsConfig.json");
         list << R"({"type": "GameLevelsConfig", "fields": {"gameLevels": [)"
@@ -108,8 +125,15 @@ int main(int argc, char** argv) {
         });
     (void)counter;
 
-    Series frame, gameplay, events, physics;
-    std::size_t enemies = 0;
+    // Each level starts from a fresh game, as a new process would.
+    Contexts::sharedInstance(nullptr);
+    Core::Configs::ConfigsCatalogsManager::Reset();
+    Core::UI::UIScreen::ResetCurrentOpenScreen();
+
+    Result result;
+    result.level = level;
+    result.frames = frames;
+    bool ok = true;
     {
         engine::EngineOptions options;
         options.resourceRoot = work / "assets";
@@ -119,13 +143,13 @@ int main(int argc, char** argv) {
         auto scene = engine::Resources::Load<engine::Prefab>("Scenes/Main");
         if (!scene) {
             std::fprintf(stderr, "gameplay_bench: no Scenes/Main under %s\n", assets.c_str());
-            return 1;
+            return std::nullopt;
         }
         engine.scene().Load(*scene);
         auto* core = engine.scene().FindObjectOfType<Core::GameCore>();
         if (core == nullptr || !core->startupError().empty()) {
             std::fprintf(stderr, "gameplay_bench: start-up failed\n");
-            return 1;
+            return std::nullopt;
         }
 
         // The gameplay group and the generated event groups, by name.
@@ -164,36 +188,142 @@ int main(int argc, char** argv) {
         }
         if (autoplay.state() != "Game") {
             std::fprintf(stderr, "gameplay_bench: the level did not start\n");
-            return 1;
+            ok = false;
         }
-        enemies = Contexts::sharedInstance()->game().GetGroup(GameMatcher::Enemy()).count();
-        for (int i = 0; i < frames; ++i) {
+        result.enemies = Contexts::sharedInstance()->game().GetGroup(GameMatcher::Enemy()).count();
+        for (int i = 0; ok && i < frames; ++i) {
             gameplayThisPass = eventsThisPass = std::chrono::nanoseconds{0};
             autoplay.BeforeFrame();
+            // Only the frame itself counts: the driver's look-ups are not the game's.
+            counting_allocator::allocations = 0;
+            counting_allocator::counting = true;
             const auto start = Clock::now();
             engine.RunFrame();
-            frame.Add(Clock::now() - start);
-            gameplay.Add(gameplayThisPass);
-            events.Add(eventsThisPass);
-            physics.Add(engine.lastPhysicsStep());
+            const auto whole = Clock::now() - start;
+            counting_allocator::counting = false;
+            const long allocated = counting_allocator::allocations;
+            result.allocations += allocated;
+            if (i >= frames / 2)
+                result.lateAllocations += allocated;
+            result.maxAllocationsInAFrame = std::max(result.maxAllocationsInAFrame, allocated);
+            result.framesWithAllocations += allocated > 0 ? 1 : 0;
+
+            const engine::Engine::FrameTimes& t = engine.lastFrame();
+            const auto other = t.start + t.input + t.routines + t.free + t.gui;
+            const auto updates = t.updates - gameplayThisPass - eventsThisPass;
+            result.parts[kGameSystems].Add(gameplayThisPass);
+            result.parts[kEvents].Add(eventsThisPass);
+            result.parts[kPhysics].Add(t.physics);
+            result.parts[kUpdates].Add(updates);
+            result.parts[kOther].Add(other);
+            result.parts[kRest].Add(whole - t.physics - t.updates - other);
+            result.parts[kWhole].Add(whole);
         }
+        result.rssMiB = CurrentRssMiB();
         root.stepObserver({});
     }
     fs::remove_all(work);
-
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("level %s, %zu enemies, %d frames\n", level.c_str(), enemies, frames);
-    std::printf("%-22s %10s %10s\n", "part of a frame", "median ms", "p99 ms");
-    const auto row = [](const char* name, const Series& s) {
-        std::printf("%-22s %10.3f %10.3f\n", name, s.Percentile(0.5), s.Percentile(0.99));
-    };
-    row("GameSystems", gameplay);
-    row("event groups", events);
-    row("physics step", physics);
-    row("whole frame", frame);
-    std::printf("peak memory %.1f MiB\n", usage.ru_maxrss / 1024.0);
     if (errors > 0)
         std::printf("%d warnings or errors were logged\n", errors);
+    if (!ok)
+        return std::nullopt;
+    return result;
+}
+
+void PrintAllocations(const Result& r) {
+    std::printf(
+        "heap allocations in the measured frames: %ld (%.2f per frame, at most %ld in "
+        "one, %d of %d frames allocated); in the second half %.2f per frame\n",
+        r.allocations, static_cast<double>(r.allocations) / r.frames, r.maxAllocationsInAFrame,
+        r.framesWithAllocations, r.frames,
+        static_cast<double>(r.lateAllocations) / (r.frames - r.frames / 2));
+}
+
+int Scaling(const fs::path& dir, int frames, const fs::path& assets) {
+    // Levels named by their enemy count sort by it once the count is read back.
+    std::vector<std::string> levels;
+    for (const auto& entry : fs::directory_iterator(dir / "Levels")) {
+        if (entry.path().extension() == ".json")
+            levels.push_back("Levels/" + entry.path().stem().string());
+    }
+    std::vector<Result> rows;
+    for (const std::string& level : levels) {
+        auto result = Measure(level, frames, assets, dir);
+        if (!result)
+            return 1;
+        rows.push_back(std::move(*result));
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const Result& a, const Result& b) { return a.enemies < b.enemies; });
+    std::printf(
+        "scaling at constant density, %d frames each: median ms (growth from the row "
+        "before)\n",
+        frames);
+    std::printf("%8s", "enemies");
+    for (int p = 0; p < kParts; ++p)
+        std::printf(" %20s", kPartNames[p]);
+    std::printf(" %10s %8s\n", "allocs/fr", "RSS MiB");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::printf("%8zu", rows[i].enemies);
+        for (int p = 0; p < kParts; ++p) {
+            const double now = rows[i].parts[p].Percentile(0.5);
+            if (i == 0 || p == kRest) {
+                std::printf(" %20.3f", now);
+            } else {
+                const double before = rows[i - 1].parts[p].Percentile(0.5);
+                char cell[64];
+                std::snprintf(cell, sizeof cell, "%.3f (x%.1f)", now,
+                              before > 0 ? now / before : 0.0);
+                std::printf(" %20s", cell);
+            }
+        }
+        std::printf(" %10.2f %8.1f\n", static_cast<double>(rows[i].allocations) / rows[i].frames,
+                    rows[i].rssMiB);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string level = "Levels/Benchmark";
+    int frames = 1800;
+    fs::path assets = TA_DEFAULT_ASSETS;
+    fs::path scaling;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--level" && i + 1 < argc) {
+            level = argv[++i];
+        } else if (arg == "--frames" && i + 1 < argc) {
+            frames = std::atoi(argv[++i]);
+            if (frames < 1) {
+                Usage();
+                return 2;
+            }
+        } else if (arg == "--assets" && i + 1 < argc) {
+            assets = argv[++i];
+        } else if (arg == "--scaling" && i + 1 < argc) {
+            scaling = argv[++i];
+        } else {
+            Usage();
+            return 2;
+        }
+    }
+    if (!scaling.empty())
+        return Scaling(scaling, frames, assets);
+
+    const auto result = Measure(level, frames, assets, {});
+    if (!result)
+        return 1;
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("level %s, %zu enemies, %d frames\n", level.c_str(), result->enemies, frames);
+    std::printf("%-22s %10s %10s\n", "part of a frame", "median ms", "p99 ms");
+    for (int p = 0; p < kParts; ++p) {
+        std::printf("%-22s %10.3f %10.3f\n", kPartNames[p], result->parts[p].Percentile(0.5),
+                    result->parts[p].Percentile(0.99));
+    }
+    PrintAllocations(*result);
+    std::printf("peak memory %.1f MiB\n", usage.ru_maxrss / 1024.0);
     return 0;
 }

@@ -46,6 +46,11 @@ void Usage() {
     std::fprintf(stderr, "usage: soak [--levels N] [--every N] [--assets DIR] [--seed N]\n");
 }
 
+void Refuse(const std::string& error) {
+    std::fprintf(stderr, "soak: %s\n", error.c_str());
+    Usage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,25 +59,23 @@ int main(int argc, char** argv) {
     int seed = 0;
     fs::path assets = TA_DEFAULT_ASSETS;
     std::string error;
+    const int most = std::numeric_limits<int>::max();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        bool parsed = hasValue;
         if (arg == "--levels" && hasValue) {
-            parsed = app::ParseInt(arg, argv[++i], 1, 10'000'000, levels, error);
+            if (!app::ParseInt(arg, argv[++i], 1, most, levels, error))
+                return Refuse(error), 2;
         } else if (arg == "--every" && hasValue) {
-            parsed = app::ParseInt(arg, argv[++i], 1, 10'000'000, every, error);
+            if (!app::ParseInt(arg, argv[++i], 1, most, every, error))
+                return Refuse(error), 2;
         } else if (arg == "--seed" && hasValue) {
-            parsed = app::ParseInt(arg, argv[++i], std::numeric_limits<int>::min(),
-                                   std::numeric_limits<int>::max(), seed, error);
+            if (!app::ParseInt(arg, argv[++i], std::numeric_limits<int>::min(), most, seed,
+                               error))
+                return Refuse(error), 2;
         } else if (arg == "--assets" && hasValue) {
             assets = argv[++i];
         } else {
-            parsed = false;
-        }
-        if (!parsed) {
-            if (!error.empty())
-                std::fprintf(stderr, "soak: %s\n", error.c_str());
             Usage();
             return 2;
         }

@@ -3,10 +3,13 @@
 blot templates, their materials, the level templates and the level list.
 
     python3 tools/make_levels.py [--out DIR] [--check]
+    python3 tools/make_levels.py --enemies N [N ...] --out DIR
 
 Levels are described below as small tables (spawners, traps, guns, save zones, the
 finish); the script lays every piece out the same way, so a level is changed by editing
 its table and re-running. --check compares what it would write with what is there.
+--enemies writes only scaling levels (Levels/ScalingN.json, for the gameplay benchmark's
+--scaling) into DIR, which must be outside assets/: the shipped content stays as it is.
 """
 
 import argparse
@@ -342,6 +345,26 @@ def benchmark_level():
                  save_zones=[(0, -6)], finish=(0, -18))
 
 
+def scaling_level(enemies):
+    # The benchmark level's density at any size: spawners of ten enemies 10 m apart in a
+    # square block that grows with the count, the same twelve traps in a row before it and
+    # the four guns behind it.
+    count = -(-enemies // 10)
+    columns = 1
+    while columns * columns < count:
+        columns += 1
+    rows = -(-count // columns)
+    spawners = []
+    for n in range(count):
+        i, j = n % columns, n // columns
+        x = 10 * i - 5 * (columns - 1)
+        spawners.append((x, 20 + 10 * j, min(10, enemies - 10 * n), 4))
+    traps = [(kind, -44 + 8 * n, 8) for n, kind in enumerate(["Spear", "Stone", "Saw", "Fire"] * 3)]
+    guns = [(-30 + 20 * i, 20 + 10 * rows + 2) for i in range(4)]
+    return level("Scaling%d" % enemies, spawners=spawners, traps=traps, guns=guns,
+                 save_zones=[(0, -6)], finish=(0, -18))
+
+
 def game_levels_config():
     return {"type": "GameLevelsConfig", "fields": {"gameLevels": [
         {"levelSchema": asset("Levels/" + name), "reusable": reusable}
@@ -375,9 +398,19 @@ def main():
     parser.add_argument("--out", type=pathlib.Path, default=root / "assets")
     parser.add_argument("--check", action="store_true",
                         help="fail when a written file differs from what would be written")
+    parser.add_argument("--enemies", type=int, nargs="+", metavar="N",
+                        help="write only scaling levels with N enemies each (1 to 100000)")
     args = parser.parse_args()
+    written = files()
+    if args.enemies:
+        if args.check or args.out.resolve() == (root / "assets").resolve():
+            parser.error("--enemies writes into its own --out folder, not the shipped content")
+        if any(n < 1 or n > 100000 for n in args.enemies):
+            parser.error("--enemies takes counts from 1 to 100000")
+        written = {"Levels/Scaling%d.json" % n: json.dumps(scaling_level(n), indent=1) + "\n"
+                   for n in args.enemies}
     stale = []
-    for relative, text in sorted(files().items()):
+    for relative, text in sorted(written.items()):
         path = args.out / relative
         if args.check:
             if not path.exists() or path.read_text() != text:

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "Core/ApplicationStates/TransitionListener.h"
 #include "autoplay/Autoplay.h"
+#include "autoplay/TransitionListener.h"
 #include "Core/GameCore.h"
 #include "GameTypes.h"
 #include "shared/GameOptions.h"
@@ -99,20 +99,19 @@ int main(int argc, char** argv) {
             return 1;
         }
         // One line per application state transition, with the frame it was heard in.
-        Core::ApplicationStates::TransitionListener transitions(
+        app::TransitionListener transitions(
             Contexts::sharedInstance()->state(), [](const std::string& state) {
                 std::cout << "[frame " << engine::Time::frameCount() + 1 << "] state " << state
                           << '\n'
                           << std::flush;
             });
         // One line per sound started, with the frame it started in.
-        std::size_t soundsPrinted = 0;
-        auto printSounds = [&soundsPrinted] {
+        std::vector<engine::PlayedSound> started;
+        auto printSounds = [&started] {
             const auto output = engine::AudioOutput::current();
             if (!output) return;
-            const auto& played = output->played();
-            for (; soundsPrinted < played.size(); ++soundsPrinted) {
-                const auto& sound = played[soundsPrinted];
+            output->Drain(started);
+            for (const auto& sound : started) {
                 std::cout << "[frame " << sound.frame + 1 << "] sound " << sound.clip
                           << (sound.loop ? " (looped)" : "") << '\n';
             }

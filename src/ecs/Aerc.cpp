@@ -1,36 +1,32 @@
 #include "ecs/Aerc.h"
 
-#include <algorithm>
-
 #include "ecs/Entity.h"
 #include "ecs/Exceptions.h"
 
 namespace ecs {
 
-void SafeAERC::Retain(const void* owner) {
-    if (IsRetainedBy(owner)) {
-        throw EntityIsAlreadyRetainedByOwnerException(entity_.ToString());
-    }
-    owners_.push_back(owner);
+void SafeAERC::ThrowAlreadyRetained() const {
+    throw EntityIsAlreadyRetainedByOwnerException(entity_.ToString());
 }
 
-void SafeAERC::Release(const void* owner) {
-    auto it = std::find(owners_.begin(), owners_.end(), owner);
-    if (it == owners_.end()) {
-        throw EntityIsNotRetainedByOwnerException(entity_.ToString());
-    }
-    *it = owners_.back();
-    owners_.pop_back();
+void SafeAERC::ThrowNotRetained() const {
+    throw EntityIsNotRetainedByOwnerException(entity_.ToString());
 }
 
-bool SafeAERC::IsRetainedBy(const void* owner) const {
-    return std::find(owners_.begin(), owners_.end(), owner) != owners_.end();
+std::vector<const void*> SafeAERC::owners() const {
+    std::vector<const void*> out;
+    for (int i = 0; i < count_; ++i) {
+        out.push_back(i < kInline ? first_[i] : more_[static_cast<std::size_t>(i - kInline)]);
+    }
+    return out;
 }
 
 std::unique_ptr<IAERC> MakeSafeAERC(const Entity& entity) {
     return std::make_unique<SafeAERC>(entity);
 }
 
-std::unique_ptr<IAERC> MakeUnsafeAERC(const Entity&) { return std::make_unique<UnsafeAERC>(); }
+std::unique_ptr<IAERC> MakeUnsafeAERC(const Entity&) {
+    return std::make_unique<UnsafeAERC>();
+}
 
 }  // namespace ecs

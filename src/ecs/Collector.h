@@ -14,8 +14,12 @@ struct TriggerOnEvent {
     GroupEvent groupEvent = GroupEvent::Added;
 };
 
-inline TriggerOnEvent Added(const Matcher& matcher) { return {matcher, GroupEvent::Added}; }
-inline TriggerOnEvent Removed(const Matcher& matcher) { return {matcher, GroupEvent::Removed}; }
+inline TriggerOnEvent Added(const Matcher& matcher) {
+    return {matcher, GroupEvent::Added};
+}
+inline TriggerOnEvent Removed(const Matcher& matcher) {
+    return {matcher, GroupEvent::Removed};
+}
 inline TriggerOnEvent AddedOrRemoved(const Matcher& matcher) {
     return {matcher, GroupEvent::AddedOrRemoved};
 }
@@ -31,13 +35,16 @@ public:
     template <class G>
     Collector(const std::vector<G*>& groups, std::vector<GroupEvent> events)
         : events_(std::move(events)) {
-        for (G* g : groups) groups_.push_back(g);
-        if (!groups_.empty()) lifetime_ = groups_[0]->lifetime();
+        for (G* g : groups)
+            groups_.push_back(g);
+        if (!groups_.empty())
+            lifetime_ = groups_[0]->lifetime();
         Activate();
     }
 
     ~Collector() override {
-        if (lifetime_.expired()) return;  // the context and its entities are gone
+        if (lifetime_.expired())
+            return;  // the context and its entities are gone
         Deactivate();
     }
 
@@ -45,14 +52,18 @@ public:
     Collector& operator=(const Collector&) = delete;
 
     void Activate() {
-        if (active_) return;
-        for (IGroup* g : groups_) g->AddObserver(this);
+        if (active_)
+            return;
+        for (IGroup* g : groups_)
+            g->AddObserver(this);
         active_ = true;
     }
 
     void Deactivate() {
-        if (!active_) return;
-        for (IGroup* g : groups_) g->RemoveObserver(this);
+        if (!active_)
+            return;
+        for (IGroup* g : groups_)
+            g->RemoveObserver(this);
         active_ = false;
         ClearCollectedEntities();
     }
@@ -65,31 +76,64 @@ public:
         entities_.clear();
     }
 
+    // Hands each gathered entity in order to `take`, which either takes over the
+    // collector's reference (TransferRetain from this collector) and answers true, or
+    // answers false and the collector releases it; then the collector is empty, also
+    // when `take` throws.
+    template <class Take>
+    void HandOver(Take&& take) {
+        std::size_t i = 0;
+        try {
+            for (; i < entities_.size(); ++i) {
+                TEntity* e = entities_[i];
+                marks_[static_cast<std::size_t>(e->slot())] = 0;
+                if (!take(*e))
+                    e->Release(this);
+            }
+        } catch (...) {
+            for (std::size_t k = i; k < entities_.size(); ++k) {
+                TEntity* e = entities_[k];
+                marks_[static_cast<std::size_t>(e->slot())] = 0;
+                e->Release(this);
+            }
+            entities_.clear();
+            throw;
+        }
+        entities_.clear();
+    }
+
     int count() const { return static_cast<int>(entities_.size()); }
     const std::vector<TEntity*>& collectedEntities() const { return entities_; }
 
     void OnEntityAdded(IGroup& group, Entity& entity, int, IComponent*) override {
-        if (Wants(group, true)) Collect(entity);
+        if (Wants(group, true))
+            Collect(entity);
     }
     void OnEntityRemoved(IGroup& group, Entity& entity, int, IComponent*) override {
-        if (Wants(group, false)) Collect(entity);
+        if (Wants(group, false))
+            Collect(entity);
     }
 
 private:
     bool Wants(const IGroup& group, bool added) const {
         for (std::size_t i = 0; i < groups_.size(); ++i) {
-            if (groups_[i] != &group) continue;
+            if (groups_[i] != &group)
+                continue;
             const GroupEvent e = events_[i];
-            if (e == GroupEvent::AddedOrRemoved) return true;
-            if (added ? e == GroupEvent::Added : e == GroupEvent::Removed) return true;
+            if (e == GroupEvent::AddedOrRemoved)
+                return true;
+            if (added ? e == GroupEvent::Added : e == GroupEvent::Removed)
+                return true;
         }
         return false;
     }
 
     void Collect(Entity& entity) {
         const auto slot = static_cast<std::size_t>(entity.slot());
-        if (slot >= marks_.size()) marks_.resize(slot + 1, 0);
-        if (marks_[slot] != 0) return;
+        if (slot >= marks_.size())
+            marks_.resize(slot + 1, 0);
+        if (marks_[slot] != 0)
+            return;
         marks_[slot] = 1;
         entity.Retain(this);
         entities_.push_back(static_cast<TEntity*>(&entity));

@@ -13,6 +13,7 @@ Context::Context(int totalComponents, int startCreationIndex, ContextInfo contex
       aercFactory_(aercFactory != nullptr ? aercFactory : &MakeSafeAERC),
       entityFactory_(entityFactory),
       pools_(static_cast<std::size_t>(totalComponents)),
+      arenas_(static_cast<std::size_t>(totalComponents)),
       groupsForIndex_(static_cast<std::size_t>(totalComponents)),
       lifetime_(std::make_shared<int>(0)) {}
 
@@ -21,6 +22,10 @@ Context::~Context() {
     // the token expire and leave the entities alone.
     lifetime_.reset();
     entityIndices_.clear();
+    for (IComponent* c : arenaComponents_)
+        c->~IComponent();
+    for (const Block& b : blocks_)
+        ::operator delete (b.memory, std::align_val_t{b.align});
 }
 
 Entity& Context::CreateEntityBase() {
@@ -35,7 +40,11 @@ Entity& Context::CreateEntityBase() {
         const int slot = static_cast<int>(allEntities_.size());
         allEntities_.push_back(std::move(created));
         positions_.push_back(-1);
-        entity->Initialize(this, slot, creationIndex_++, totalComponents_, aercFactory_(*entity));
+        // The default counting lives in the entity itself.
+        std::unique_ptr<IAERC> aerc =
+            aercFactory_ == &MakeSafeAERC ? nullptr : aercFactory_(*entity);
+        entity->Initialize(this, slot, creationIndex_++, totalComponents_, pools_.data(),
+                           std::move(aerc));
     }
     entity->Retain(this);
     positions_[static_cast<std::size_t>(entity->slot())] = static_cast<int>(entities_.size());
@@ -92,9 +101,32 @@ IComponent* Context::CreateComponent(int index) {
                                   " in context '" + name() + "'!",
                               "The context has no type record for this index.");
     }
-    IComponent* component =
-        (*contextInfo_.componentTypes)[static_cast<std::size_t>(index)].create();
+    const ComponentType& type = (*contextInfo_.componentTypes)[static_cast<std::size_t>(index)];
+    if (type.construct != nullptr && type.size > 0)
+        return MakeInArena(index, type);
+    IComponent* component = type.create();
     ownedComponents_.emplace_back(component);
+    return component;
+}
+
+IComponent* Context::MakeInArena(int index, const ComponentType& type) {
+    Arena& arena = arenas_[static_cast<std::size_t>(index)];
+    arenaComponents_.reserve(arenaComponents_.size() + 1);
+    if (arena.left == 0) {
+        const std::size_t align =
+            type.align < alignof(std::max_align_t) ? alignof(std::max_align_t) : type.align;
+        blocks_.reserve(blocks_.size() + 1);
+        void* memory = ::operator new (arena.nextBlock* type.size, std::align_val_t{align});
+        blocks_.push_back({memory, align});
+        arena.next = static_cast<std::byte*>(memory);
+        arena.left = arena.nextBlock;
+        if (arena.nextBlock < 256)
+            arena.nextBlock *= 2;
+    }
+    IComponent* component = type.construct(arena.next);
+    arena.next += type.size;
+    --arena.left;
+    arenaComponents_.push_back(component);
     return component;
 }
 
@@ -145,14 +177,17 @@ IGroup& Context::GetGroupBase(const Matcher& matcher,
     return *raw;
 }
 
-void Context::CollectChanges(Entity& entity, int index) {
+bool Context::CollectChanges(Entity& entity, int index) {
+    bool checked = false;
     for (IGroup* g : groupsForIndex_[static_cast<std::size_t>(index)]) {
         const bool member = g->IsMember(entity);
         const bool matches = entity.isEnabled() && g->matcher().Matches(entity);
         if (matches != member) {
             pending_.push_back({g, matches ? IGroup::Change::Added : IGroup::Change::Removed});
+            checked = checked || g->hasCheckers();
         }
     }
+    return checked;
 }
 
 void Context::CheckPending(std::size_t start, Entity& entity, int index, IComponent* previous,
@@ -172,11 +207,14 @@ void Context::CheckPending(std::size_t start, Entity& entity, int index, ICompon
         pending_.resize(start);
         throw;
     }
+}
+
+void Context::ApplyPending(std::size_t start, Entity& entity) {
     for (std::size_t k = start; k < pending_.size(); ++k) {
         const PendingEvent ev = pending_[k];
         if (ev.change == IGroup::Change::Added) {
             ev.group->AddSilently(entity);
-        } else if (ev.change == IGroup::Change::Removed) {
+        } else {
             ev.group->RemoveSilently(entity);
         }
     }
@@ -208,33 +246,41 @@ void Context::RaisePending(std::size_t start, Entity& entity, int index, ICompon
     pending_.resize(start);
 }
 
+// The changes an add or remove makes, checked (a refusal undoes the entity's side and
+// throws) and then made in the groups.
+template <class Undo>
+void Context::CollectAndCheck(std::size_t start, Entity& entity, int index, IComponent* previous,
+                              IComponent* current, Undo&& undo) {
+    if (CollectChanges(entity, index)) {
+        try {
+            CheckPending(start, entity, index, previous, current);
+        } catch (...) {
+            undo();
+            throw;
+        }
+    }
+    ApplyPending(start, entity);
+}
+
 // Each change is made in three steps: the groups work out what it changes, observers that
 // may refuse it check it (a refusal puts the entity back as it was), and only then do the
 // groups change and raise their events.
 void Context::OnComponentAdded(Entity& entity, int index, IComponent* component) {
     const std::size_t start = pending_.size();
-    CollectChanges(entity, index);
-    try {
-        CheckPending(start, entity, index, component, component);
-    } catch (...) {
+    CollectAndCheck(start, entity, index, component, component, [&] {
         entity.components_[static_cast<std::size_t>(index)] = nullptr;
         --entity.componentCount_;
         pools_[static_cast<std::size_t>(index)].push_back(component);
-        throw;
-    }
+    });
     RaisePending(start, entity, index, component, component);
 }
 
 void Context::OnComponentRemoved(Entity& entity, int index, IComponent* previous) {
     const std::size_t start = pending_.size();
-    CollectChanges(entity, index);
-    try {
-        CheckPending(start, entity, index, previous, previous);
-    } catch (...) {
+    CollectAndCheck(start, entity, index, previous, previous, [&] {
         entity.components_[static_cast<std::size_t>(index)] = previous;
         ++entity.componentCount_;
-        throw;
-    }
+    });
     auto& pool = pools_[static_cast<std::size_t>(index)];
     try {
         RaisePending(start, entity, index, previous, previous);
@@ -250,18 +296,23 @@ void Context::OnComponentReplaced(Entity& entity, int index, IComponent* previou
     // Presence does not change, so neither does membership: every group holding the
     // entity sees it updated.
     const std::size_t start = pending_.size();
+    bool checked = false;
     for (IGroup* g : groupsForIndex_[static_cast<std::size_t>(index)]) {
-        if (g->IsMember(entity))
+        if (g->IsMember(entity)) {
             pending_.push_back({g, IGroup::Change::Updated});
+            checked = checked || g->hasCheckers();
+        }
     }
     auto& pool = pools_[static_cast<std::size_t>(index)];
-    try {
-        CheckPending(start, entity, index, previous, replacement);
-    } catch (...) {
-        entity.components_[static_cast<std::size_t>(index)] = previous;
-        if (replacement != previous)
-            pool.push_back(replacement);
-        throw;
+    if (checked) {
+        try {
+            CheckPending(start, entity, index, previous, replacement);
+        } catch (...) {
+            entity.components_[static_cast<std::size_t>(index)] = previous;
+            if (replacement != previous)
+                pool.push_back(replacement);
+            throw;
+        }
     }
     try {
         RaisePending(start, entity, index, previous, replacement);

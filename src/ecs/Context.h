@@ -71,7 +71,12 @@ private:
         IGroup* group;
         IGroup::Change change;
     };
-    void CollectChanges(Entity& entity, int index);
+    // Pushes the membership changes a change of the index makes; whether one may be refused.
+    bool CollectChanges(Entity& entity, int index);
+    void ApplyPending(std::size_t start, Entity& entity);
+    template <class Undo>
+    void CollectAndCheck(std::size_t start, Entity& entity, int index, IComponent* previous,
+                         IComponent* current, Undo&& undo);
     void CheckPending(std::size_t start, Entity& entity, int index, IComponent* previous,
                       IComponent* current);
     void RaisePending(std::size_t start, Entity& entity, int index, IComponent* previous,
@@ -91,7 +96,21 @@ private:
     int retainedCount_ = 0;                             // destroyed but still retained
 
     std::vector<std::vector<IComponent*>> pools_;
-    std::vector<std::unique_ptr<IComponent>> ownedComponents_;
+    std::vector<std::unique_ptr<IComponent>> ownedComponents_;  // made by the factories
+    // Objects of one index are made side by side in blocks that grow as the index needs.
+    struct Block {
+        void* memory;
+        std::size_t align;
+    };
+    struct Arena {
+        std::byte* next = nullptr;
+        std::size_t left = 0;
+        std::size_t nextBlock = 8;  // objects in the next block
+    };
+    IComponent* MakeInArena(int index, const ComponentType& type);
+    std::vector<Arena> arenas_;
+    std::vector<Block> blocks_;
+    std::vector<IComponent*> arenaComponents_;
 
     std::vector<std::unique_ptr<IGroup>> groups_;
     std::unordered_map<Matcher, IGroup*, MatcherHash> groupsByMatcher_;

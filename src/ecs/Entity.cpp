@@ -21,11 +21,16 @@ const ContextInfo& Entity::contextInfo() const {
 }
 
 void Entity::Initialize(Context* context, int slot, int creationIndex, int totalComponents,
-                        std::unique_ptr<IAERC> aerc) {
+                        std::vector<IComponent*>* pools, std::unique_ptr<IAERC> aerc) {
     context_ = context;
     slot_ = slot;
+    totalComponents_ = totalComponents;
     components_.assign(static_cast<std::size_t>(totalComponents), nullptr);
-    aerc_ = std::move(aerc);
+    pools_ = pools;
+    if (aerc != nullptr) {
+        otherAerc_ = std::move(aerc);
+        aerc_ = otherAerc_.get();
+    }
     Reactivate(creationIndex);
 }
 
@@ -38,12 +43,47 @@ std::string Entity::ComponentName(int index) const {
     return contextInfo().ComponentName(index);
 }
 
-void Entity::CheckIndex(int index, const char* operation) const {
-    if (index < 0 || index >= totalComponents()) {
-        throw ComponentIndexOutOfRangeException(
-            index, totalComponents(),
-            std::string(operation) + " on " + contextInfo().name + " " + ToString());
-    }
+void Entity::ThrowOutOfRange(int index, const char* operation) const {
+    throw ComponentIndexOutOfRangeException(
+        index, totalComponents(),
+        std::string(operation) + " on " + contextInfo().name + " " + ToString());
+}
+
+void Entity::ThrowMissing(int index) const {
+    throw EntityDoesNotHaveComponentException(
+        index,
+        "Cannot get component '" + ComponentName(index) + "' from " + contextInfo().name + " " +
+            ToString() + "!",
+        "You should check if an entity has the component before getting it (has" +
+            ComponentName(index) + ").");
+}
+
+void Entity::ThrowNotOfClass(int index) const {
+    throw InvalidCastException("Component '" + ComponentName(index) + "' of " + ToString() +
+                                   " is not of the requested class!",
+                               "Read a component through the accessor of its own index.");
+}
+
+// Objects handed in from outside are checked once, here, so that reading one through
+// its index's accessor needs no check.
+void Entity::CheckClass(int index, IComponent* component) {
+    const auto* types = contextInfo().componentTypes;
+    if (types == nullptr || static_cast<std::size_t>(index) >= types->size())
+        return;
+    const ComponentType& type = (*types)[static_cast<std::size_t>(index)];
+    if (type.isOfClass == nullptr || type.isOfClass(*component))
+        return;
+    throw InvalidCastException("Cannot put an object of another class at component '" +
+                                   ComponentName(index) + "' of " + ToString() + "!",
+                               "Take the component from CreateComponent(index).");
+}
+
+IComponent* Entity::MakeComponent(int index) {
+    return context_->CreateComponent(index);
+}
+
+void Entity::Released() {
+    context_->OnEntityReleased(*this);
 }
 
 void Entity::ReturnToPool(int index, IComponent* component) const {
@@ -58,6 +98,11 @@ void Entity::AddComponent(int index, IComponent* component) {
                                   contextInfo().name + " " + ToString() + "!",
                               "Take the component from CreateComponent(index).");
     }
+    CheckClass(index, component);
+    AddTaken(index, component);
+}
+
+void Entity::AddTaken(int index, IComponent* component) {
     if (!enabled_) {
         ReturnToPool(index, component);
         throw EntityIsNotEnabledException("Cannot add component '" + ComponentName(index) +
@@ -84,6 +129,10 @@ void Entity::AddComponent(int index, IComponent* component) {
 
 void Entity::RemoveComponent(int index) {
     CheckIndex(index, "RemoveComponent");
+    RemoveAt(index);
+}
+
+void Entity::RemoveAt(int index) {
     if (!enabled_) {
         throw EntityIsNotEnabledException("Cannot remove component '" + ComponentName(index) +
                                           "' from " + contextInfo().name + " " + ToString() + "!");
@@ -104,6 +153,12 @@ void Entity::RemoveComponent(int index) {
 
 void Entity::ReplaceComponent(int index, IComponent* replacement) {
     CheckIndex(index, "ReplaceComponent");
+    if (replacement != nullptr)
+        CheckClass(index, replacement);
+    ReplaceTaken(index, replacement);
+}
+
+void Entity::ReplaceTaken(int index, IComponent* replacement) {
     if (!enabled_) {
         ReturnToPool(index, replacement);
         throw EntityIsNotEnabledException("Cannot replace component '" + ComponentName(index) +
@@ -112,35 +167,16 @@ void Entity::ReplaceComponent(int index, IComponent* replacement) {
     IComponent* previous = components_[static_cast<std::size_t>(index)];
     if (previous == nullptr) {
         if (replacement != nullptr)
-            AddComponent(index, replacement);
+            AddTaken(index, replacement);
         return;
     }
     if (replacement == nullptr) {
-        RemoveComponent(index);
+        RemoveAt(index);
         return;
     }
     components_[static_cast<std::size_t>(index)] = replacement;
     // Pools the object taken off; a refused replace puts it back and pools the replacement.
     context_->OnComponentReplaced(*this, index, previous, replacement);
-}
-
-IComponent* Entity::GetComponent(int index) const {
-    CheckIndex(index, "GetComponent");
-    IComponent* component = components_[static_cast<std::size_t>(index)];
-    if (component == nullptr) {
-        throw EntityDoesNotHaveComponentException(
-            index,
-            "Cannot get component '" + ComponentName(index) + "' from " + contextInfo().name + " " +
-                ToString() + "!",
-            "You should check if an entity has the component before getting it (has" +
-                ComponentName(index) + ").");
-    }
-    return component;
-}
-
-bool Entity::HasComponent(int index) const {
-    CheckIndex(index, "HasComponent");
-    return components_[static_cast<std::size_t>(index)] != nullptr;
 }
 
 bool Entity::HasComponents(const std::vector<int>& indices) const {
@@ -195,12 +231,6 @@ IComponent* Entity::CreateComponent(int index) {
     return context_->CreateComponent(index);
 }
 
-void Entity::Release(const void* owner) {
-    aerc_->Release(owner);
-    if (aerc_->retainCount() == 0)
-        context_->OnEntityReleased(*this);
-}
-
 void Entity::Destroy() {
     // A destroy handler that destroys the entity again would otherwise recurse.
     if (!enabled_ || destroying_) {
@@ -222,7 +252,7 @@ void Entity::InternalDestroy() {
     // Components leave one by one so every group sees the entity go; the
     // entity is marked disabled first so that no group takes it back in.
     enabled_ = false;
-    for (std::size_t i = 0; i < components_.size(); ++i) {
+    for (std::size_t i = 0; i < components_.size() && componentCount_ > 0; ++i) {
         IComponent* previous = components_[i];
         if (previous == nullptr)
             continue;

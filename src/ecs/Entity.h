@@ -27,18 +27,25 @@ public:
 
     int creationIndex() const { return creationIndex_; }
     bool isEnabled() const { return enabled_; }
-    int totalComponents() const { return static_cast<int>(components_.size()); }
+    int totalComponents() const { return totalComponents_; }
     const ContextInfo& contextInfo() const;
     Context& context() const { return *context_; }
 
+    // The checked operations: any index, any object.
     void AddComponent(int index, IComponent* component);
     void RemoveComponent(int index);
     // Replaces the component at index (adds it when absent); a null replacement removes.
     void ReplaceComponent(int index, IComponent* replacement);
-    IComponent* GetComponent(int index) const;
+    IComponent* GetComponent(int index) const {
+        CheckIndex(index, "GetComponent");
+        return &ComponentAt<IComponent>(index);
+    }
     template <class T>
     T& GetComponentAs(int index) const;
-    bool HasComponent(int index) const;
+    bool HasComponent(int index) const {
+        CheckIndex(index, "HasComponent");
+        return components_[static_cast<std::size_t>(index)] != nullptr;
+    }
     bool HasComponents(const std::vector<int>& indices) const;
     bool HasAnyComponent(const std::vector<int>& indices) const;
     int componentCount() const { return componentCount_; }
@@ -55,9 +62,34 @@ public:
         return static_cast<T*>(CreateComponent(index));
     }
 
-    int retainCount() const { return aerc_->retainCount(); }
-    void Retain(const void* owner) { aerc_->Retain(owner); }
-    void Release(const void* owner);
+    int retainCount() const {
+        return aerc_ == &ownerSet_ ? ownerSet_.retainCount() : aerc_->retainCount();
+    }
+    void Retain(const void* owner) {
+        if (aerc_ == &ownerSet_) {
+            ownerSet_.Retain(owner);
+        } else {
+            aerc_->Retain(owner);
+        }
+    }
+    void Release(const void* owner) {
+        if (aerc_ == &ownerSet_) {
+            ownerSet_.Release(owner);
+        } else {
+            aerc_->Release(owner);
+        }
+        if (retainCount() == 0)
+            Released();
+    }
+    // Hands the reference `from` holds over to `to`, as Retain(to) then Release(from).
+    void TransferRetain(const void* from, const void* to) {
+        if (aerc_ == &ownerSet_) {
+            ownerSet_.Transfer(from, to);
+        } else {
+            aerc_->Retain(to);
+            aerc_->Release(from);
+        }
+    }
     bool IsRetainedBy(const void* owner) const { return aerc_->IsRetainedBy(owner); }
     const IAERC& aerc() const { return *aerc_; }
 
@@ -70,38 +102,84 @@ public:
     // Dense number of this entity object within its context (stable across reuse).
     int slot() const { return slot_; }
 
+protected:
+    // The fast paths of the generated accessors, whose index is a constant of the lookup
+    // and whose T is that index's class, so that neither needs checking.
+    bool HasAt(int index) const { return components_[static_cast<std::size_t>(index)] != nullptr; }
+    template <class T>
+    T& ComponentAt(int index) const {
+        IComponent* component = components_[static_cast<std::size_t>(index)];
+        if (component == nullptr) [[unlikely]]
+            ThrowMissing(index);
+        return *static_cast<T*>(component);
+    }
+    // The last pooled object of the index, or a new one.
+    template <class T>
+    T* TakeComponent(int index) {
+        auto& pool = pools_[static_cast<std::size_t>(index)];
+        if (!pool.empty()) {
+            IComponent* component = pool.back();
+            pool.pop_back();
+            return static_cast<T*>(component);
+        }
+        return static_cast<T*>(MakeComponent(index));
+    }
+    // The last pooled object of the index, or none.
+    IComponent* TakePooled(int index) {
+        auto& pool = pools_[static_cast<std::size_t>(index)];
+        if (pool.empty())
+            return nullptr;
+        IComponent* component = pool.back();
+        pool.pop_back();
+        return component;
+    }
+    // Add, replace and remove of an object of the index's class.
+    void AddTaken(int index, IComponent* component);
+    void ReplaceTaken(int index, IComponent* replacement);
+    void RemoveAt(int index);
+
 private:
     friend class Context;
 
     void Initialize(Context* context, int slot, int creationIndex, int totalComponents,
-                    std::unique_ptr<IAERC> aerc);
+                    std::vector<IComponent*>* pools, std::unique_ptr<IAERC> aerc);
     void Reactivate(int creationIndex);
     void InternalDestroy();
-    void CheckIndex(int index, const char* operation) const;
+    void CheckIndex(int index, const char* operation) const {
+        if (static_cast<unsigned>(index) >= static_cast<unsigned>(totalComponents_)) [[unlikely]]
+            ThrowOutOfRange(index, operation);
+    }
+    void CheckClass(int index, IComponent* component);
+    [[noreturn]] void ThrowOutOfRange(int index, const char* operation) const;
+    [[noreturn]] void ThrowMissing(int index) const;
+    [[noreturn]] void ThrowNotOfClass(int index) const;
+    IComponent* MakeComponent(int index);
+    void Released();
     std::string ComponentName(int index) const;
     void ReturnToPool(int index, IComponent* component) const;
 
     Context* context_ = nullptr;
     std::vector<IComponent*> components_;
-    std::unique_ptr<IAERC> aerc_;
-    Signal<Entity&> onDestroyEntity_;
+    std::vector<IComponent*>* pools_ = nullptr;  // the context's, by index
+    int totalComponents_ = 0;
+    int componentCount_ = 0;
     int creationIndex_ = -1;
     int slot_ = -1;
-    int componentCount_ = 0;
     bool enabled_ = false;
     bool destroying_ = false;
+    IAERC* aerc_ = &ownerSet_;
+    SafeAERC ownerSet_{*this};  // the default counting, kept in the entity
+    std::unique_ptr<IAERC> otherAerc_;
+    Signal<Entity&> onDestroyEntity_;
 };
 
 template <class T>
 T& Entity::GetComponentAs(int index) const {
     IComponent* component = GetComponent(index);
-    if (typeid(*component) != typeid(T)) {
+    if (typeid(*component) != typeid(T)) [[unlikely]] {
         auto* cast = dynamic_cast<T*>(component);
-        if (cast == nullptr) {
-            throw InvalidCastException("Component '" + ComponentName(index) + "' of " +
-                                           ToString() + " is not of the requested class!",
-                                       "Read a component through the accessor of its own index.");
-        }
+        if (cast == nullptr)
+            ThrowNotOfClass(index);
         return *cast;
     }
     return *static_cast<T*>(component);

@@ -1,16 +1,9 @@
 #include "ecs/Group.h"
 
-#include <algorithm>
-
 #include "ecs/Entity.h"
 #include "ecs/Exceptions.h"
 
 namespace ecs {
-
-bool IGroup::IsMember(const Entity& entity) const {
-    const auto slot = static_cast<std::size_t>(entity.slot());
-    return slot < members_.size() && members_[slot] != 0;
-}
 
 bool IGroup::ContainsEntity(const Entity& entity) const {
     return IsMember(entity);
@@ -18,18 +11,38 @@ bool IGroup::ContainsEntity(const Entity& entity) const {
 
 void IGroup::AddSilently(Entity& entity) {
     const auto slot = static_cast<std::size_t>(entity.slot());
-    if (slot >= members_.size())
-        members_.resize(slot + 1, 0);
-    members_[slot] = 1;
+    if (slot >= positions_.size())
+        positions_.resize(slot + 1, -1);
+    positions_[slot] = static_cast<int>(entities_.size());
     entities_.push_back(&entity);
 }
 
 void IGroup::RemoveSilently(Entity& entity) {
-    members_[static_cast<std::size_t>(entity.slot())] = 0;
-    // Keep the order of entering: erase in place.
-    auto it = std::find(entities_.begin(), entities_.end(), &entity);
-    if (it != entities_.end())
-        entities_.erase(it);
+    int& position = positions_[static_cast<std::size_t>(entity.slot())];
+    const auto at = static_cast<std::size_t>(position);
+    position = -1;
+    if (at + 1 == entities_.size()) {
+        entities_.pop_back();
+    } else {
+        entities_[at] = nullptr;
+        ++holes_;
+    }
+    // Closing the holes is a pass over the list; waiting until they are half of it keeps
+    // leaving O(1) on average, and the order of entering stays.
+    if (holes_ > 0 && static_cast<std::size_t>(holes_) * 2 >= entities_.size())
+        CloseHoles();
+}
+
+void IGroup::CloseHoles() {
+    std::size_t kept = 0;
+    for (Entity* e : entities_) {
+        if (e == nullptr)
+            continue;
+        positions_[static_cast<std::size_t>(e->slot())] = static_cast<int>(kept);
+        entities_[kept++] = e;
+    }
+    entities_.resize(kept);
+    holes_ = 0;
 }
 
 IGroup::Change IGroup::UpdateMembership(Entity& entity) {
@@ -80,79 +93,55 @@ struct DispatchScope {
 };
 }  // namespace
 
-void IGroup::RaiseAdded(Entity& entity, int index, IComponent* component) {
-    {
-        DispatchScope scope(dispatching_);
-        const std::size_t n = observers_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (observers_[i] != nullptr)
-                observers_[i]->OnEntityAdded(*this, entity, index, component);
-        }
-    }
-    CompactObservers();
-}
-
-void IGroup::RaiseRemoved(Entity& entity, int index, IComponent* component) {
-    {
-        DispatchScope scope(dispatching_);
-        const std::size_t n = observers_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (observers_[i] != nullptr) {
-                observers_[i]->OnEntityRemoved(*this, entity, index, component);
-            }
-        }
-    }
-    CompactObservers();
-}
-
-void IGroup::RaiseUpdated(Entity& entity, int index, IComponent* previous, IComponent* current) {
-    {
-        DispatchScope scope(dispatching_);
-        const std::size_t n = observers_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (observers_[i] != nullptr) {
-                observers_[i]->OnEntityRemoved(*this, entity, index, previous);
-            }
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            if (observers_[i] != nullptr) {
-                observers_[i]->OnEntityAdded(*this, entity, index, current);
-            }
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            if (observers_[i] != nullptr) {
-                observers_[i]->OnEntityUpdated(*this, entity, index, previous, current);
-            }
-        }
-    }
-    CompactObservers();
-}
-
-void IGroup::CheckAdded(Entity& entity, int index, IComponent* component) {
+// Calls f on each observer present when the call began; one removed meanwhile is skipped.
+template <class F>
+void IGroup::EachObserver(F&& f) {
     DispatchScope scope(dispatching_);
     const std::size_t n = observers_.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (observers_[i] != nullptr)
-            observers_[i]->CheckEntityAdded(*this, entity, index, component);
+            f(*observers_[i]);
     }
+}
+
+void IGroup::RaiseAdded(Entity& entity, int index, IComponent* component) {
+    EachObserver([&](IGroupObserver& o) { o.OnEntityAdded(*this, entity, index, component); });
+    CompactObservers();
+}
+
+void IGroup::RaiseRemoved(Entity& entity, int index, IComponent* component) {
+    EachObserver([&](IGroupObserver& o) { o.OnEntityRemoved(*this, entity, index, component); });
+    CompactObservers();
+}
+
+void IGroup::RaiseUpdated(Entity& entity, int index, IComponent* previous, IComponent* current) {
+    EachObserver([&](IGroupObserver& o) { o.OnEntityRemoved(*this, entity, index, previous); });
+    EachObserver([&](IGroupObserver& o) { o.OnEntityAdded(*this, entity, index, current); });
+    EachObserver(
+        [&](IGroupObserver& o) { o.OnEntityUpdated(*this, entity, index, previous, current); });
+    CompactObservers();
+}
+
+void IGroup::CheckAdded(Entity& entity, int index, IComponent* component) {
+    EachObserver([&](IGroupObserver& o) { o.CheckEntityAdded(*this, entity, index, component); });
 }
 
 void IGroup::CheckUpdated(Entity& entity, int index, IComponent* previous, IComponent* current) {
-    DispatchScope scope(dispatching_);
-    const std::size_t n = observers_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (observers_[i] != nullptr) {
-            observers_[i]->CheckEntityUpdated(*this, entity, index, previous, current);
-        }
-    }
+    EachObserver(
+        [&](IGroupObserver& o) { o.CheckEntityUpdated(*this, entity, index, previous, current); });
 }
 
 Entity* IGroup::SingleEntityBase() const {
-    if (entities_.empty())
+    const int n = count();
+    if (n == 0)
         return nullptr;
-    if (entities_.size() == 1)
-        return entities_[0];
-    throw GroupSingleEntityException(ToString(), count());
+    if (n > 1)
+        throw GroupSingleEntityException(ToString(), n);
+    for (Entity* e : entities_) {
+        if (e != nullptr)
+            return e;
+    }
+    return nullptr;
 }
 
 }  // namespace ecs

@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "ecs/Entity.h"
 #include "ecs/Matcher.h"
 
 namespace ecs {
 
-class Entity;
-struct IComponent;
 class IGroup;
 
 enum class GroupEvent { Added, Removed, AddedOrRemoved };
@@ -53,7 +52,7 @@ public:
     IGroup& operator=(const IGroup&) = delete;
 
     const Matcher& matcher() const { return matcher_; }
-    int count() const { return static_cast<int>(entities_.size()); }
+    int count() const { return static_cast<int>(entities_.size()) - holes_; }
     bool ContainsEntity(const Entity& entity) const;
     std::string ToString() const { return "Group(" + matcher_.ToString() + ")"; }
 
@@ -63,7 +62,10 @@ public:
     // Context side: membership changes happen first (silently), events after.
     enum class Change : std::uint8_t { None, Added, Removed, Updated };
     Change UpdateMembership(Entity& entity);
-    bool IsMember(const Entity& entity) const;
+    bool IsMember(const Entity& entity) const {
+        const auto slot = static_cast<std::size_t>(entity.slot());
+        return slot < positions_.size() && positions_[slot] >= 0;
+    }
     void RaiseAdded(Entity& entity, int index, IComponent* component);
     void RaiseRemoved(Entity& entity, int index, IComponent* component);
     void RaiseUpdated(Entity& entity, int index, IComponent* previous, IComponent* current);
@@ -80,13 +82,19 @@ public:
 
 protected:
     Entity* SingleEntityBase() const;
+    // In the order of entering; a member that left is a hole (none) until the holes are
+    // many enough to close, so leaving costs the same wherever the member stands.
     std::vector<Entity*> entities_;
+    int holes_ = 0;
 
 private:
+    template <class F>
+    void EachObserver(F&& f);
     void CompactObservers();
+    void CloseHoles();
 
     Matcher matcher_;
-    std::vector<std::uint8_t> members_;  // by entity slot
+    std::vector<int> positions_;  // by entity slot: index in entities_, or -1
     std::vector<IGroupObserver*> observers_;
     std::weak_ptr<void> lifetime_;
     int dispatching_ = 0;
@@ -108,9 +116,11 @@ public:
     // The entities copied into the caller's list, which is emptied first.
     void GetEntities(std::vector<TEntity*>& buffer) const {
         buffer.clear();
-        buffer.reserve(entities_.size());
-        for (Entity* e : entities_)
-            buffer.push_back(static_cast<TEntity*>(e));
+        buffer.reserve(static_cast<std::size_t>(count()));
+        for (Entity* e : entities_) {
+            if (e != nullptr)
+                buffer.push_back(static_cast<TEntity*>(e));
+        }
     }
     // None, the one entity, or an error for two or more.
     TEntity* GetSingleEntity() const { return static_cast<TEntity*>(SingleEntityBase()); }
@@ -118,19 +128,31 @@ public:
     // Direct iteration; do not change membership while iterating.
     class iterator {
     public:
-        explicit iterator(std::vector<Entity*>::const_iterator it) : it_(it) {}
-        TEntity* operator*() const { return static_cast<TEntity*>(*it_); }
+        iterator(Entity* const* at, Entity* const* end) : at_(at), end_(end) { Skip(); }
+        TEntity* operator*() const { return static_cast<TEntity*>(*at_); }
         iterator& operator++() {
-            ++it_;
+            ++at_;
+            Skip();
             return *this;
         }
-        bool operator!=(const iterator& other) const { return it_ != other.it_; }
+        bool operator!=(const iterator& other) const { return at_ != other.at_; }
 
     private:
-        std::vector<Entity*>::const_iterator it_;
+        void Skip() {
+            while (at_ != end_ && *at_ == nullptr)
+                ++at_;
+        }
+        Entity* const* at_;
+        Entity* const* end_;
     };
-    iterator begin() const { return iterator(entities_.cbegin()); }
-    iterator end() const { return iterator(entities_.cend()); }
+    iterator begin() const {
+        Entity* const* first = entities_.data();
+        return iterator(first, first + entities_.size());
+    }
+    iterator end() const {
+        Entity* const* last = entities_.data() + entities_.size();
+        return iterator(last, last);
+    }
 };
 
 }  // namespace ecs

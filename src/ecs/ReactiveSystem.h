@@ -23,21 +23,25 @@ public:
     void Clear() override { collector_->ClearCollectedEntities(); }
 
     void Execute() final {
-        if (collector_->count() == 0) return;
+        if (collector_->count() == 0)
+            return;
+        // Room for all first, so that keeping one cannot fail after it changed hands.
+        buffer_.reserve(static_cast<std::size_t>(collector_->count()));
+        Collector<TEntity>* collector = collector_.get();
         try {
-            for (TEntity* e : collector_->collectedEntities()) {
-                if (Filter(*e)) {
-                    e->Retain(this);
-                    buffer_.push_back(e);
-                }
-            }
+            collector->HandOver([this, collector](TEntity& e) {
+                if (!Filter(e))
+                    return false;
+                e.TransferRetain(collector, this);
+                buffer_.push_back(&e);
+                return true;
+            });
         } catch (...) {
             ReleaseBuffer();
-            collector_->ClearCollectedEntities();
             throw;
         }
-        collector_->ClearCollectedEntities();
-        if (buffer_.empty()) return;
+        if (buffer_.empty())
+            return;
         try {
             Execute(buffer_);
         } catch (...) {
@@ -55,7 +59,8 @@ protected:
 
 private:
     void ReleaseBuffer() {
-        for (TEntity* e : buffer_) e->Release(this);
+        for (TEntity* e : buffer_)
+            e->Release(this);
         buffer_.clear();
     }
 

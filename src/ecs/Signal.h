@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace ecs {
 
@@ -19,14 +20,14 @@ public:
 
     Id Connect(Handler handler) {
         const Id id = ++lastId_;
-        slots_.push_back(Slot{id, std::move(handler), true});
+        slots_.push_back(std::make_unique<Slot>(Slot{id, std::move(handler), true}));
         return id;
     }
 
     void Disconnect(Id id) {
         for (auto& slot : slots_) {
-            if (slot.id == id && slot.active) {
-                slot.active = false;
+            if (slot->id == id && slot->active) {
+                slot->active = false;
                 dirty_ = true;
                 break;
             }
@@ -39,12 +40,12 @@ public:
             // A throwing handler must not leave the signal marked as raising
             // for good: it would never compact again.
             RaiseScope scope(raising_);
-            // deque keeps element addresses stable on push_back, and nothing is
-            // erased while raising, so the handler being called stays alive.
+            // Slots are held by pointer, so a connect while raising moves none, and
+            // nothing is erased while raising: the handler being called stays alive.
             const std::size_t count = slots_.size();
             for (std::size_t i = 0; i < count; ++i) {
-                if (slots_[i].active) {
-                    slots_[i].handler(args...);
+                if (slots_[i]->active) {
+                    slots_[i]->handler(args...);
                 }
             }
         }
@@ -52,14 +53,18 @@ public:
     }
 
     void Clear() {
-        for (auto& slot : slots_) slot.active = false;
+        if (slots_.empty())
+            return;
+        for (auto& slot : slots_)
+            slot->active = false;
         dirty_ = true;
         Compact();
     }
 
     std::size_t size() const {
         std::size_t n = 0;
-        for (const auto& slot : slots_) n += slot.active ? 1 : 0;
+        for (const auto& slot : slots_)
+            n += slot->active ? 1 : 0;
         return n;
     }
 
@@ -77,12 +82,13 @@ private:
     };
 
     void Compact() {
-        if (raising_ > 0 || !dirty_) return;
-        std::erase_if(slots_, [](const Slot& s) { return !s.active; });
+        if (raising_ > 0 || !dirty_)
+            return;
+        std::erase_if(slots_, [](const std::unique_ptr<Slot>& s) { return !s->active; });
         dirty_ = false;
     }
 
-    std::deque<Slot> slots_;
+    std::vector<std::unique_ptr<Slot>> slots_;
     Id lastId_ = 0;
     int raising_ = 0;
     bool dirty_ = false;

@@ -234,6 +234,8 @@ void AdNetwork::Answer(const AdOutcome& outcome, std::function<void()> deliver) 
 }
 
 void AdNetwork::Record(AdNetworkCall call) {
+    if (!Engine::recordingCalls())
+        return;
     call.frame = Time::frameCount();
     calls_.push_back(call);
 }

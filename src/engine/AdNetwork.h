@@ -76,7 +76,8 @@ struct BannerState {
 
 // The ad network. The headless one shows nothing: it answers every call at once with success
 // (a rewarded show earns its reward) unless a test scripted the answer, keeps the state of
-// the banner and of the two full-screen ads, and the record of calls. There is one per
+// the banner and of the two full-screen ads, and the record of calls while the engine records
+// calls (EngineOptions::recordCalls). There is one per
 // engine and it lives with it; delayed answers are delivered at the engine's frameStarted(),
 // so between two passes of the game.
 class AdNetwork {

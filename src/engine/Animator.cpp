@@ -1,5 +1,6 @@
 #include "engine/Animator.h"
 
+#include "engine/Engine.h"
 #include "engine/Time.h"
 #include "engine/TypeRegistry.h"
 
@@ -13,7 +14,9 @@ void Animator::Awake() {
 
 void Animator::SetBool(const std::string& name, bool value) {
     bools_[name] = value;
-    calls_.push_back({AnimatorCall::Kind::SetBool, name, value, Time::frameCount()});
+    if (Engine::recordingCalls()) {
+        calls_.push_back({AnimatorCall::Kind::SetBool, name, value, Time::frameCount()});
+    }
 }
 
 bool Animator::GetBool(const std::string& name) const {
@@ -23,7 +26,9 @@ bool Animator::GetBool(const std::string& name) const {
 
 void Animator::Play(const std::string& stateName) {
     currentState_ = stateName;
-    calls_.push_back({AnimatorCall::Kind::Play, stateName, false, Time::frameCount()});
+    if (Engine::recordingCalls()) {
+        calls_.push_back({AnimatorCall::Kind::Play, stateName, false, Time::frameCount()});
+    }
 }
 
 void RegisterAnimatorTypes(TypeRegistry& types) {

@@ -23,8 +23,9 @@ struct AnimatorCall {
 };
 
 // Holds the parameters and state of an animation controller. Headless, nothing is animated:
-// parameters are stored, Play switches the state at once, and every call is recorded so that
-// tests can check what the game asked for. Calls are taken also while disabled.
+// parameters are stored, Play switches the state at once, and, when the engine records calls
+// (EngineOptions::recordCalls), every call is recorded so that tests can check what the game
+// asked for. Calls are taken also while disabled.
 class Animator : public Behaviour {
 public:
     void SetBool(const std::string& name, bool value);

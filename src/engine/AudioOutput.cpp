@@ -50,7 +50,15 @@ void AudioOutput::Started(const AudioSource& source) {
     sound.volume = source.volume();
     sound.pitch = source.pitch();
     sound.loop = source.loop();
+    if (played_.size() >= kMaxQueued) {
+        played_.erase(played_.begin(), played_.begin() + kMaxQueued / 2);
+    }
     played_.push_back(std::move(sound));
+}
+
+void AudioOutput::Drain(std::vector<PlayedSound>& into) {
+    into.clear();
+    into.swap(played_);
 }
 
 }  // namespace engine

@@ -16,6 +16,8 @@ namespace engine {
 // OnGUI once per GUI event near the end of the frame, while started, active and enabled.
 class Behaviour : public Component {
 public:
+    Behaviour() : Component(true) {}
+
     bool enabled() const { return enabled_; }
     void enabled(bool value) { enabled_ = value; }
     bool isActiveAndEnabled() const;

@@ -155,9 +155,7 @@ void Canvas::ForceUpdateCanvases() {
 }
 
 void Canvas::ForceUpdateCanvases(Scene& scene) {
-    for (Canvas* canvas : scene.FindObjectsOfType<Canvas>()) {
-        canvas->Layout();
-    }
+    scene.ForEachObjectOfType<Canvas>([](Canvas& canvas) { canvas.Layout(); });
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Rigidbody.h"
+#include "engine/Scene.h"
 #include "engine/Transform.h"
 
 namespace engine {
@@ -36,7 +37,14 @@ ColliderShape Capsule(Vector3 a, Vector3 b, float radius) {
 }  // namespace
 
 Rigidbody* Collider::attachedRigidbody() const {
-    return GetComponentInParent<Rigidbody>(true);
+    // Asked for every collider in every physics step; the answer changes only with the
+    // hierarchy.
+    const std::uint64_t version = gameObject().scene().structureVersion();
+    if (bodyVersion_ != version) {
+        body_ = GetComponentInParent<Rigidbody>(true);
+        bodyVersion_ = version;
+    }
+    return body_;
 }
 
 bool Collider::isActive() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Bounds.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -59,6 +61,9 @@ private:
 
     bool enabled_ = true;
     bool isTrigger_ = false;
+    // attachedRigidbody() as of the scene's structure version it was found in.
+    mutable Rigidbody* body_ = nullptr;
+    mutable std::uint64_t bodyVersion_ = 0;
 };
 
 // Centre and size in local space; follows the object's position, rotation and lossy scale.

@@ -17,6 +17,9 @@ public:
     GameObject& gameObject() const;
     Transform& transform() const;
 
+    // A Behaviour (known without a cast, for the scene's per-frame passes).
+    bool isBehaviour() const { return isBehaviour_; }
+
     const std::string& name() const override;
     void name(std::string value) override;
     const std::string& tag() const;
@@ -36,11 +39,13 @@ public:
 
 protected:
     Component() = default;
+    explicit Component(bool isBehaviour) : isBehaviour_(isBehaviour) {}
 
 private:
     friend class GameObject;
 
     GameObject* gameObject_ = nullptr;
+    bool isBehaviour_ = false;
 };
 
 }  // namespace engine

@@ -96,6 +96,13 @@ void Engine::RunFrame() {
         ~Leave() { flag = false; }
     } leave{inFrame_};
     Time::EnterFrame();
+    using Clock = std::chrono::steady_clock;
+    auto mark = Clock::now();
+    const auto lap = [&mark](std::chrono::nanoseconds& into) {
+        const auto now = Clock::now();
+        into = now - mark;
+        mark = now;
+    };
 
     while (!appEvents_.empty()) {
         const AppEvent event = appEvents_.front();
@@ -113,14 +120,19 @@ void Engine::RunFrame() {
         LogCurrentException();
     }
     scene_->RunPendingStarts();
-    const auto physicsStart = std::chrono::steady_clock::now();
+    lap(lastFrame_.start);
     physics_->Step(*scene_, Time::deltaTime());
-    lastPhysicsStep_ = std::chrono::steady_clock::now() - physicsStart;
+    lap(lastFrame_.physics);
     input_->Step(*scene_);
+    lap(lastFrame_.input);
     scene_->RunUpdates();
+    lap(lastFrame_.updates);
     scene_->RunRoutines();
+    lap(lastFrame_.routines);
     scene_->FreeDestroyed();
+    lap(lastFrame_.free);
     gui_->RunFrame(input_->guiEvents(), [this] { scene_->RunGui(); });
+    lap(lastFrame_.gui);
     Time::Advance();
 }
 

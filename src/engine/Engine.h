@@ -30,6 +30,9 @@ struct EngineOptions {
     // The headless screen in pixels (portrait phone); both must be positive.
     int screenWidth = 1080;
     int screenHeight = 1920;
+    // The call records of the animators, the publisher's SDK, the store and the ad network,
+    // for tests; off, they would grow with every call for as long as the game runs.
+    bool recordCalls = false;
 };
 
 // The running engine: scene, types, resources, preferences and the frame loop. Constructing
@@ -63,6 +66,10 @@ public:
     static bool hasCurrent() { return current_ != nullptr; }
 
     const EngineOptions& options() const { return options_; }
+    bool recordCalls() const { return options_.recordCalls; }
+    void recordCalls(bool value) { options_.recordCalls = value; }
+    // Whether the current engine, if there is one, keeps call records.
+    static bool recordingCalls() { return current_ != nullptr && current_->options_.recordCalls; }
     Scene& scene() { return *scene_; }
     TypeRegistry& types() { return *types_; }
     AssetStore& assets() { return *assets_; }
@@ -73,7 +80,18 @@ public:
     // The immediate-mode GUI's state: focus, and what the last Repaint drew.
     GuiSystem& gui() { return *gui_; }
     // Wall-clock time of the last frame's physics step, for profiling.
-    std::chrono::nanoseconds lastPhysicsStep() const { return lastPhysicsStep_; }
+    std::chrono::nanoseconds lastPhysicsStep() const { return lastFrame_.physics; }
+    // Wall-clock time of each phase of the last frame, for profiling.
+    struct FrameTimes {
+        std::chrono::nanoseconds start{0};  // app events, frameStarted() and pending Starts
+        std::chrono::nanoseconds physics{0};
+        std::chrono::nanoseconds input{0};
+        std::chrono::nanoseconds updates{0};
+        std::chrono::nanoseconds routines{0};
+        std::chrono::nanoseconds free{0};
+        std::chrono::nanoseconds gui{0};
+    };
+    const FrameTimes& lastFrame() const { return lastFrame_; }
 
     void RunFrame();
     void RunFrames(int count);
@@ -117,7 +135,7 @@ private:
     std::unique_ptr<InputDriver> input_;
     std::unique_ptr<GuiSystem> gui_;
     std::unique_ptr<PhysicsWorld> physics_;  // outlives the scene's colliders
-    std::chrono::nanoseconds lastPhysicsStep_{0};
+    FrameTimes lastFrame_;
     std::unique_ptr<Scene> scene_;
     std::deque<AppEvent> appEvents_;
     Engine* previous_ = nullptr;

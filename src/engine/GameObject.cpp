@@ -54,23 +54,40 @@ GameObject::GameObject(Key, Scene& scene, std::string name, bool withRectTransfo
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t != nullptr; t = t->parent()) {
-        if (!t->gameObject().activeSelf_) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) {
         return;
     }
     const bool wasActive = activeInHierarchy();
     activeSelf_ = value;
+    UpdateActiveInHierarchy();
     if (!isDestroyed()) {
         scene_->OnActivityChanged(*this, wasActive);
+    }
+}
+
+void GameObject::UpdateActiveInHierarchy() {
+    const Transform* parent = transform_->parent();
+    const bool value =
+        activeSelf_ && (parent == nullptr || parent->gameObject().activeInHierarchy_);
+    if (value == activeInHierarchy_) {
+        return;
+    }
+    activeInHierarchy_ = value;
+    // Down the subtree while the value changes; below an unchanged object nothing changes.
+    std::vector<Transform*>& stack = scene_->walk_;
+    const std::size_t base = stack.size();
+    stack.insert(stack.end(), transform_->children_.begin(), transform_->children_.end());
+    while (stack.size() > base) {
+        Transform* child = stack.back();
+        stack.pop_back();
+        GameObject& object = child->gameObject();
+        const bool childValue =
+            object.activeSelf_ && object.transform_->parent()->gameObject().activeInHierarchy_;
+        if (childValue != object.activeInHierarchy_) {
+            object.activeInHierarchy_ = childValue;
+            stack.insert(stack.end(), child->children_.begin(), child->children_.end());
+        }
     }
 }
 
@@ -121,14 +138,12 @@ std::vector<const GameObject*> GameObject::SelfAndDescendants(bool includeInacti
     return result;
 }
 
-std::vector<const GameObject*> GameObject::SelfAndAncestors() const {
-    std::vector<const GameObject*> result;
-    for (const Transform* t = transform_; t != nullptr; t = t->parent()) {
-        if (!t->gameObject().isDestroyed()) {
-            result.push_back(&t->gameObject());
-        }
-    }
-    return result;
+const Transform* GameObject::ParentOf(const Transform& transform) {
+    return transform.parent();
+}
+
+const GameObject& GameObject::ObjectOf(const Transform& transform) {
+    return transform.gameObject();
 }
 
 }  // namespace engine

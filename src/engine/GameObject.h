@@ -36,8 +36,8 @@ public:
     void layer(int value) { layer_ = value; }
 
     bool activeSelf() const { return activeSelf_; }
-    // Active itself and every ancestor active.
-    bool activeInHierarchy() const;
+    // Active itself and every ancestor active (kept up to date by SetActive and SetParent).
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool value);
 
     // A RectTransform for user-interface objects.
@@ -46,12 +46,16 @@ public:
 
     // Live components in add order, the Transform first.
     std::vector<Component*> components() const;
+    // Every attached component by index, without making a list; destroyed ones stay until
+    // the end of the frame (check isDestroyed()), added ones come last.
+    std::size_t componentCount() const { return components_.size(); }
+    Component& componentAt(std::size_t index) const { return *components_[index]; }
 
     // First live component of type T or derived, in add order.
     template <class T>
     T* GetComponent() const {
-        for (Component* component : components()) {
-            if (T* match = dynamic_cast<T*>(component)) {
+        for (const std::shared_ptr<Component>& component : components_) {
+            if (T* match = dynamic_cast<T*>(component.get()); match && !component->isDestroyed()) {
                 return match;
             }
         }
@@ -61,8 +65,8 @@ public:
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> result;
-        for (Component* component : components()) {
-            if (T* match = dynamic_cast<T*>(component)) {
+        for (const std::shared_ptr<Component>& component : components_) {
+            if (T* match = dynamic_cast<T*>(component.get()); match && !component->isDestroyed()) {
                 result.push_back(match);
             }
         }
@@ -96,11 +100,12 @@ public:
     // unless includeInactive.
     template <class T>
     T* GetComponentInParent(bool includeInactive = false) const {
-        for (const GameObject* object : SelfAndAncestors()) {
-            if (!includeInactive && !object->activeInHierarchy()) {
+        for (const Transform* t = transform_; t != nullptr; t = ParentOf(*t)) {
+            const GameObject& object = ObjectOf(*t);
+            if (object.isDestroyed() || (!includeInactive && !object.activeInHierarchy())) {
                 continue;
             }
-            if (T* match = object->GetComponent<T>()) {
+            if (T* match = object.GetComponent<T>()) {
                 return match;
             }
         }
@@ -128,7 +133,10 @@ private:
     friend class Transform;
 
     std::vector<const GameObject*> SelfAndDescendants(bool includeInactive) const;
-    std::vector<const GameObject*> SelfAndAncestors() const;
+    static const Transform* ParentOf(const Transform& transform);
+    static const GameObject& ObjectOf(const Transform& transform);
+    // Sets activeInHierarchy from activeSelf and the parent, and passes a change down.
+    void UpdateActiveInHierarchy();
 
     Scene* scene_;
     Transform* transform_ = nullptr;
@@ -136,6 +144,7 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
 };
 
 template <class T>

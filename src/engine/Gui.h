@@ -132,16 +132,18 @@ public:
     // Engine frame step 8: `events` are the frame's input events; `callGui` runs every
     // OnGUI once.
     template <class F>
-    void RunFrame(std::vector<GuiEvent> events, F&& callGui) {
-        events.push_back({});
+    void RunFrame(const std::vector<GuiEvent>& events, F&& callGui) {
         std::vector<GuiDrawn> drawn;
-        for (const GuiEvent& event : events) {
+        const auto pass = [&](const GuiEvent& event) {
             Begin(event);
             callGui();
             End();
             if (event.type == GuiEventType::Repaint)
                 drawn = std::move(drawn_);
-        }
+        };
+        for (const GuiEvent& event : events)
+            pass(event);
+        pass(GuiEvent{});  // the frame's Repaint
         drawn_ = std::move(drawn);
     }
 

@@ -158,13 +158,14 @@ void InputDriver::Step(Scene& scene) {
     Canvas::ForceUpdateCanvases(scene);
     ApplyEvents();
     MirrorPointer();
-    // The pointer's events come first: the key events of the frame are already listed.
-    std::vector<GuiEvent> pointer;
+    // The pointer's events come first (up, then down): the key events of the frame are
+    // already listed.
     const Vector2 guiPointer{pointer_.x, static_cast<float>(Screen::height()) - pointer_.y};
+    if (buttonDown_)
+        guiEvents_.insert(guiEvents_.begin(),
+                          {GuiEventType::MouseDown, KeyCode::None, 0, guiPointer});
     if (buttonUp_ && !primaryCancelled_)
-        pointer.push_back({GuiEventType::MouseUp, KeyCode::None, 0, guiPointer});
-    if (buttonDown_) pointer.push_back({GuiEventType::MouseDown, KeyCode::None, 0, guiPointer});
-    guiEvents_.insert(guiEvents_.begin(), pointer.begin(), pointer.end());
+        guiEvents_.insert(guiEvents_.begin(), {GuiEventType::MouseUp, KeyCode::None, 0, guiPointer});
     DispatchPointerEvents(scene);
 }
 
@@ -181,9 +182,12 @@ void InputDriver::ApplyEvents() {
     keysUp_.clear();
     guiEvents_.clear();
 
-    std::set<int> changedFingers;
-    std::set<KeyCode> changedKeys;
-    std::deque<Event> later;
+    changedFingers_.clear();
+    changedKeys_.clear();
+    later_.clear();
+    const auto contains = [](const auto& list, auto value) {
+        return std::find(list.begin(), list.end(), value) != list.end();
+    };
     for (const Event& event : queue_) {
         if (event.kind == EventKind::Text) {
             for (const char character : event.text)
@@ -191,15 +195,15 @@ void InputDriver::ApplyEvents() {
             continue;
         }
         const bool isKey = event.kind == EventKind::KeyDown || event.kind == EventKind::KeyUp;
-        if (isKey ? changedKeys.contains(event.key) : changedFingers.contains(event.fingerId)) {
-            later.push_back(event);
+        if (isKey ? contains(changedKeys_, event.key) : contains(changedFingers_, event.fingerId)) {
+            later_.push_back(event);
             continue;
         }
         switch (event.kind) {
             case EventKind::TouchDown:
                 fingers_.push_back(
                     {{event.fingerId, event.position, {}, TouchPhase::Began}, event.position});
-                changedFingers.insert(event.fingerId);
+                changedFingers_.push_back(event.fingerId);
                 break;
             case EventKind::TouchMove:
                 FindFinger(event.fingerId)->touch.position = event.position;
@@ -208,12 +212,12 @@ void InputDriver::ApplyEvents() {
             case EventKind::TouchCancel:
                 FindFinger(event.fingerId)->touch.phase =
                     event.kind == EventKind::TouchUp ? TouchPhase::Ended : TouchPhase::Canceled;
-                changedFingers.insert(event.fingerId);
+                changedFingers_.push_back(event.fingerId);
                 break;
             case EventKind::KeyDown:
                 if (keysHeld_.insert(event.key).second) {
                     keysDown_.insert(event.key);
-                    changedKeys.insert(event.key);
+                    changedKeys_.push_back(event.key);
                     guiEvents_.push_back({GuiEventType::KeyDown, event.key, 0, {}});
                 }
                 break;
@@ -222,12 +226,12 @@ void InputDriver::ApplyEvents() {
             case EventKind::KeyUp:
                 if (keysHeld_.erase(event.key) != 0) {
                     keysUp_.insert(event.key);
-                    changedKeys.insert(event.key);
+                    changedKeys_.push_back(event.key);
                 }
                 break;
         }
     }
-    queue_ = std::move(later);
+    queue_.swap(later_);
 
     for (Finger& finger : fingers_) {
         Touch& touch = finger.touch;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -103,7 +102,11 @@ private:
     Finger* FindFinger(int fingerId);
     void RequireDown(int fingerId, const char* call) const;
 
-    std::deque<Event> queue_;
+    std::vector<Event> queue_;
+    // Scratch of ApplyEvents, kept so that a frame allocates nothing.
+    std::vector<Event> later_;
+    std::vector<int> changedFingers_;
+    std::vector<KeyCode> changedKeys_;
     std::set<int> fingersDown_;  // after the queue
     std::vector<Finger> fingers_;
     std::set<KeyCode> keysHeld_;

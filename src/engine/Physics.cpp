@@ -314,10 +314,17 @@ bool RayBox(const Ray& ray, const ColliderShape& box, float& t, Vector3& normal)
 
 template <class F>
 void ForEachHandler(GameObject& object, F&& call) {
-    for (Component* component : object.components()) {
-        auto* behaviour = dynamic_cast<Behaviour*>(component);
-        auto* handler = dynamic_cast<ITriggerHandler*>(component);
-        if (behaviour == nullptr || handler == nullptr || !behaviour->isActiveAndEnabled()) {
+    // By index over the components there now: a handler may add (they wait for the next
+    // step) or destroy (skipped as inactive) components on the way.
+    const std::size_t count = object.componentCount();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component& component = object.componentAt(i);
+        if (!component.isBehaviour()) {
+            continue;
+        }
+        auto& behaviour = static_cast<Behaviour&>(component);
+        auto* handler = dynamic_cast<ITriggerHandler*>(&behaviour);
+        if (handler == nullptr || !behaviour.isActiveAndEnabled()) {
             continue;
         }
         try {
@@ -328,42 +335,13 @@ void ForEachHandler(GameObject& object, F&& call) {
     }
 }
 
-enum class TriggerEvent { Enter, Stay, Exit };
-
-// Tells the behaviours of `self`'s object, and of its rigidbody's object when that differs.
-void Deliver(Collider& self, Collider& other, TriggerEvent event) {
-    auto call = [&](ITriggerHandler& handler) {
-        switch (event) {
-            case TriggerEvent::Enter:
-                handler.OnTriggerEnter(other);
-                break;
-            case TriggerEvent::Stay:
-                handler.OnTriggerStay(other);
-                break;
-            case TriggerEvent::Exit:
-                handler.OnTriggerExit(other);
-                break;
+void ActiveColliders(Scene& scene, std::vector<Collider*>& result) {
+    result.clear();
+    scene.ForEachObjectOfType<Collider>([&result](Collider& collider) {
+        if (collider.isActive()) {
+            result.push_back(&collider);
         }
-    };
-    GameObject& object = self.gameObject();
-    ForEachHandler(object, call);
-    if (self.isDestroyed()) {
-        return;
-    }
-    if (Rigidbody* body = self.attachedRigidbody();
-        body != nullptr && &body->gameObject() != &object) {
-        ForEachHandler(body->gameObject(), call);
-    }
-}
-
-std::vector<Collider*> ActiveColliders(Scene& scene) {
-    std::vector<Collider*> result;
-    for (Collider* collider : scene.FindObjectsOfType<Collider>()) {
-        if (collider->isActive()) {
-            result.push_back(collider);
-        }
-    }
-    return result;
+    });
 }
 
 }  // namespace
@@ -394,16 +372,42 @@ Transform* RaycastHit::transform() const {
     return collider_ != nullptr ? &collider_->transform() : nullptr;
 }
 
+// Tells the behaviours of `self`'s object, and of its rigidbody's object when that differs.
+void PhysicsWorld::Deliver(Collider& self, Collider& other, TriggerEvent event) {
+    auto call = [&](ITriggerHandler& handler) {
+        switch (event) {
+            case TriggerEvent::Enter:
+                handler.OnTriggerEnter(other);
+                break;
+            case TriggerEvent::Stay:
+                handler.OnTriggerStay(other);
+                break;
+            case TriggerEvent::Exit:
+                handler.OnTriggerExit(other);
+                break;
+        }
+    };
+    GameObject& object = self.gameObject();
+    ForEachHandler(object, call);
+    if (self.isDestroyed()) {
+        return;
+    }
+    if (Rigidbody* body = self.attachedRigidbody();
+        body != nullptr && &body->gameObject() != &object) {
+        ForEachHandler(body->gameObject(), call);
+    }
+}
+
 void PhysicsWorld::Step(Scene& scene, float dt) {
     if (!(dt > 0.0f)) {
         return;  // paused time: no step, as with no time passing
     }
-    for (Rigidbody* body : scene.FindObjectsOfType<Rigidbody>()) {
-        body->Integrate(gravity_, dt);
-    }
-    const std::vector<Collider*> colliders = ActiveColliders(scene);
-    Separate(colliders);
-    RaiseTriggers(colliders);
+    const Vector3 gravity = gravity_;
+    scene.ForEachObjectOfType<Rigidbody>(
+        [gravity, dt](Rigidbody& body) { body.Integrate(gravity, dt); });
+    ActiveColliders(scene, colliders_);
+    Separate(colliders_);
+    RaiseTriggers(colliders_);
 }
 
 void PhysicsWorld::Separate(const std::vector<Collider*>& colliders) {
@@ -415,10 +419,13 @@ void PhysicsWorld::Separate(const std::vector<Collider*>& colliders) {
         }
         for (std::size_t j = 0; j < colliders.size(); ++j) {
             Collider& b = *colliders[j];
+            if (j == i || b.isTrigger()) {
+                continue;
+            }
             Rigidbody* bodyB = b.attachedRigidbody();
             const bool bDynamic = bodyB != nullptr && !bodyB->isKinematic();
             // Each dynamic pair once, in list order.
-            if (j == i || b.isTrigger() || bodyB == bodyA || (bDynamic && j < i)) {
+            if (bodyB == bodyA || (bDynamic && j < i)) {
                 continue;
             }
             Contact contact;
@@ -463,29 +470,32 @@ Bounds ShapeBox(const ColliderShape& shape) {
 }  // namespace
 
 void PhysicsWorld::RaiseTriggers(const std::vector<Collider*>& colliders) {
-    std::vector<Rigidbody*> bodies;
-    std::vector<ColliderShape> shapes;
+    bodies_.clear();
+    shapes_.clear();
+    boxes_.clear();
     for (Collider* collider : colliders) {
-        bodies.push_back(collider->attachedRigidbody());
-        shapes.push_back(collider->shape());
+        bodies_.push_back(collider->attachedRigidbody());
+        shapes_.push_back(collider->shape());
+        boxes_.push_back(ShapeBox(shapes_.back()));
     }
     // Broad phase: sweep the shapes' bounding boxes along x, so that only pairs whose
     // boxes meet are tested exactly. The set of touching pairs (and so every callback and
     // its order, which follows the pair keys) is the same as testing every pair.
-    std::vector<Bounds> boxes;
-    boxes.reserve(shapes.size());
-    for (const ColliderShape& shape : shapes) boxes.push_back(ShapeBox(shape));
-    std::vector<std::size_t> order(colliders.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&boxes](std::size_t x, std::size_t y) {
-        return boxes[x].center.x - boxes[x].extents.x < boxes[y].center.x - boxes[y].extents.x;
+    order_.resize(colliders.size());
+    for (std::size_t i = 0; i < order_.size(); ++i)
+        order_[i] = i;
+    const std::vector<Bounds>& boxes = boxes_;
+    std::sort(order_.begin(), order_.end(), [&boxes](std::size_t x, std::size_t y) {
+        const float lowX = boxes[x].center.x - boxes[x].extents.x;
+        const float lowY = boxes[y].center.x - boxes[y].extents.x;
+        return lowX < lowY || (lowX == lowY && x < y);
     });
-    std::map<PairKey, TriggerPair> now;
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const Bounds& box = boxes[order[k]];
+    now_.clear();
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+        const Bounds& box = boxes[order_[k]];
         const float maxX = box.center.x + box.extents.x;
-        for (std::size_t l = k + 1; l < order.size(); ++l) {
-            const Bounds& other = boxes[order[l]];
+        for (std::size_t l = k + 1; l < order_.size(); ++l) {
+            const Bounds& other = boxes[order_[l]];
             if (other.center.x - other.extents.x > maxX) {
                 break;
             }
@@ -493,48 +503,53 @@ void PhysicsWorld::RaiseTriggers(const std::vector<Collider*>& colliders) {
                 std::abs(box.center.z - other.center.z) > box.extents.z + other.extents.z) {
                 continue;
             }
-            const std::size_t i = std::min(order[k], order[l]);
-            const std::size_t j = std::max(order[k], order[l]);
+            const std::size_t i = std::min(order_[k], order_[l]);
+            const std::size_t j = std::max(order_[k], order_[l]);
             Collider& a = *colliders[i];
             Collider& b = *colliders[j];
             if (!a.isTrigger() && !b.isTrigger()) {
                 continue;
             }
-            if ((bodies[i] == nullptr && bodies[j] == nullptr) || bodies[i] == bodies[j]) {
+            if ((bodies_[i] == nullptr && bodies_[j] == nullptr) || bodies_[i] == bodies_[j]) {
                 continue;
             }
-            if (!Overlap(shapes[i], shapes[j])) {
+            if (!Overlap(shapes_[i], shapes_[j])) {
                 continue;
             }
             const bool aFirst = a.GetInstanceID() < b.GetInstanceID();
             Collider& first = aFirst ? a : b;
             Collider& second = aFirst ? b : a;
-            now.emplace(PairKey{first.GetInstanceID(), second.GetInstanceID()},
-                        TriggerPair{RefTo(first), RefTo(second)});
+            now_.push_back({PairKey{first.GetInstanceID(), second.GetInstanceID()},
+                            TriggerPair{RefTo(first), RefTo(second)}});
         }
     }
+    std::sort(now_.begin(), now_.end(),
+              [](const Touch& x, const Touch& y) { return x.key < y.key; });
 
-    struct Pending {
-        TriggerPair pair;
-        TriggerEvent event;
-    };
-    std::map<PairKey, Pending> events;
-    for (const auto& [key, pair] : touching_) {
-        // A destroyed collider ends its contacts without callbacks.
-        if (!pair.first || !pair.second) {
-            continue;
+    // Both lists are sorted by key: one merge gives every event in key order.
+    events_.clear();
+    std::size_t was = 0;
+    std::size_t is = 0;
+    while (was < touching_.size() || is < now_.size()) {
+        if (is == now_.size() || (was < touching_.size() && touching_[was].key < now_[is].key)) {
+            // A destroyed collider ends its contacts without callbacks.
+            const Touch& ended = touching_[was++];
+            if (ended.pair.first && ended.pair.second) {
+                events_.push_back({ended.pair, TriggerEvent::Exit});
+            }
+        } else if (was == touching_.size() || now_[is].key < touching_[was].key) {
+            events_.push_back({now_[is++].pair, TriggerEvent::Enter});
+        } else {
+            const Touch& stays = touching_[was++];
+            ++is;
+            if (stays.pair.first && stays.pair.second) {
+                events_.push_back({stays.pair, TriggerEvent::Stay});
+            }
         }
-        events.emplace(key,
-                       Pending{pair, now.contains(key) ? TriggerEvent::Stay : TriggerEvent::Exit});
     }
-    for (const auto& [key, pair] : now) {
-        if (!touching_.contains(key)) {
-            events.emplace(key, Pending{pair, TriggerEvent::Enter});
-        }
-    }
-    touching_ = std::move(now);
+    std::swap(touching_, now_);
 
-    for (auto& [key, pending] : events) {
+    for (const Pending& pending : events_) {
         // A callback may have destroyed either side.
         if (Collider* first = pending.pair.first.get(); first != nullptr) {
             if (Collider* second = pending.pair.second.get(); second != nullptr) {
@@ -556,7 +571,9 @@ bool PhysicsWorld::Raycast(Scene& scene, const Ray& ray, RaycastHit& hit, float 
     }
     bool found = false;
     RaycastHit best;
-    for (Collider* collider : ActiveColliders(scene)) {
+    std::vector<Collider*> colliders;
+    ActiveColliders(scene, colliders);
+    for (Collider* collider : colliders) {
         if ((!hitTriggers && collider->isTrigger()) ||
             !layerMask.Contains(collider->gameObject().layer())) {
             continue;

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <utility>
 #include <vector>
 
+#include "engine/Bounds.h"
 #include "engine/Collider.h"
 #include "engine/LayerMask.h"
 #include "engine/Ray.h"
@@ -59,12 +59,30 @@ private:
         Ref<Collider> second;
     };
     using PairKey = std::pair<int, int>;  // instance ids, first < second
+    struct Touch {
+        PairKey key;
+        TriggerPair pair;
+    };
+    enum class TriggerEvent { Enter, Stay, Exit };
+    struct Pending {
+        TriggerPair pair;
+        TriggerEvent event;
+    };
 
     void Separate(const std::vector<Collider*>& colliders);
     void RaiseTriggers(const std::vector<Collider*>& colliders);
+    static void Deliver(Collider& self, Collider& other, TriggerEvent event);
 
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
-    std::map<PairKey, TriggerPair> touching_;
+    std::vector<Touch> touching_;  // by key
+    // Kept between steps so that a step in the steady state allocates nothing.
+    std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<ColliderShape> shapes_;
+    std::vector<Bounds> boxes_;
+    std::vector<std::size_t> order_;
+    std::vector<Touch> now_;
+    std::vector<Pending> events_;
 };
 
 // Facade on the current engine's world.

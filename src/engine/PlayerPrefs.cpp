@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 #include "engine/Debug.h"
@@ -174,7 +176,13 @@ void PrefsStore::EnsureLoaded() {
         } else if (const std::optional<std::int32_t> number = value.TryGetInt32()) {
             values_[key] = static_cast<int>(*number);
         } else if (value.isNumber()) {
-            values_[key] = static_cast<float>(value.GetDouble());
+            // A number no float holds stays as it is rather than becoming inf.
+            const double number = value.GetDouble();
+            if (std::abs(number) <= std::numeric_limits<float>::max()) {
+                values_[key] = static_cast<float>(number);
+            } else {
+                values_[key] = number;
+            }
         } else {
             Debug::LogWarning("PlayerPrefs: " + file_.string() + ": ignoring key '" + key +
                               "' of kind " + Json::KindName(value.kind()));
@@ -247,6 +255,12 @@ bool PrefsStore::SetInt(const std::string& key, int value) {
 
 bool PrefsStore::SetFloat(const std::string& key, float value) {
     EnsureLoaded();
+    if (!std::isfinite(value)) {
+        // JSON has no such number; it would be written as null and lost.
+        Debug::LogError("PlayerPrefs: SetFloat(\"" + key + "\", " + std::to_string(value) +
+                        ") refused: not a finite number");
+        return false;
+    }
     values_[key] = value;
     return Write();
 }

@@ -30,6 +30,7 @@ public:
     // is logged and retried by the next change or Save.
     bool SetString(const std::string& key, std::string value);
     bool SetInt(const std::string& key, int value);
+    // Refuses a value that is not finite (logged, false), keeping the stored one.
     bool SetFloat(const std::string& key, float value);
     bool DeleteKey(const std::string& key);
     bool DeleteAll();
@@ -46,7 +47,8 @@ public:
     std::function<void(const std::filesystem::path& temporaryFile)> beforeRename;
 
 private:
-    using Value = std::variant<int, float, std::string>;
+    // double: a number read from the file that no float holds, kept and written back as is.
+    using Value = std::variant<int, float, std::string, double>;
 
     void EnsureLoaded();
     bool Write();

@@ -13,6 +13,10 @@ namespace engine {
 
 namespace {
 
+// Object levels of a template. Parsed text cannot nest deeper (every object and every list of
+// children is a JSON level); this bounds the walks over templates for documents built in code.
+constexpr std::size_t kMaxObjectLevels = 128;
+
 class TemplateParser {
 public:
     TemplateParser(const std::string& path, const TypeRegistry& types)
@@ -29,7 +33,7 @@ public:
         }
         std::vector<TemplateObject> roots;
         for (const Json& node : objects->elements()) {
-            roots.push_back(ParseObject(node));
+            roots.push_back(ParseObject(node, 1));
         }
         return roots;
     }
@@ -79,7 +83,7 @@ private:
         return result;
     }
 
-    TemplateObject ParseObject(const Json& node) {
+    TemplateObject ParseObject(const Json& node, std::size_t level) {
         if (!node.isObject()) {
             Fail("every object must be a JSON object, found " + node.Dump());
         }
@@ -151,8 +155,12 @@ private:
             if (!children->isArray()) {
                 Fail(where + ": \"children\" must be an array");
             }
+            if (level == kMaxObjectLevels && children->size() > 0) {
+                Fail(where + ": \"children\" nest deeper than " + std::to_string(kMaxObjectLevels) +
+                     " levels");
+            }
             for (const Json& child : children->elements()) {
-                object.children.push_back(ParseObject(child));
+                object.children.push_back(ParseObject(child, level + 1));
             }
         }
         return object;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/Engine.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -20,7 +21,8 @@ void PublisherSdk::GameStarted(const std::string& level) {
     call.kind = CallKind::GameStarted;
     call.level = level;
     call.frame = Time::frameCount();
-    Record().push_back(std::move(call));
+    if (Engine::recordingCalls())
+        Record().push_back(std::move(call));
 }
 
 void PublisherSdk::GameFinished(bool levelComplete, double score,
@@ -31,7 +33,8 @@ void PublisherSdk::GameFinished(bool levelComplete, double score,
     call.score = score;
     call.properties = std::move(properties);
     call.frame = Time::frameCount();
-    Record().push_back(std::move(call));
+    if (Engine::recordingCalls())
+        Record().push_back(std::move(call));
 }
 
 const std::vector<PublisherSdk::Call>& PublisherSdk::calls() {

@@ -10,8 +10,9 @@
 namespace engine {
 
 // The publisher's SDK as the game sees it: two reports per level. The headless one sends
-// nothing; it keeps the record of every call, in call order, for tests and the headless
-// runner. The record belongs to the process: Clear() starts it over.
+// nothing; while the current engine records calls (EngineOptions::recordCalls) it keeps the
+// record of every call, in call order, for tests. The record belongs to the process: Clear()
+// starts it over.
 class PublisherSdk {
 public:
     using Value = std::variant<std::int64_t, double, bool, std::string>;

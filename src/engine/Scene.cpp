@@ -1,6 +1,7 @@
 #include "engine/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/Behaviour.h"
 #include "engine/Debug.h"
@@ -88,18 +89,51 @@ GameObject& Scene::Create(std::string name, Transform* parent, bool withRectTran
     return *object;
 }
 
+std::size_t Scene::NextTypeSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
+const std::vector<Component*>& Scene::StartTyped(std::size_t slot,
+                                                 bool (*matches)(const Component&)) const {
+    if (slot >= typed_.size()) {
+        typed_.resize(slot + 1);
+    }
+    auto entry = std::make_unique<TypedComponents>();
+    entry->matches = matches;
+    for (Component* component : components_) {
+        if (matches(*component)) {
+            entry->members.push_back(component);
+        }
+    }
+    typedInUse_.reserve(typedInUse_.size() + 1);
+    typed_[slot] = std::move(entry);
+    typedInUse_.push_back(typed_[slot].get());
+    return typed_[slot]->members;
+}
+
+void Scene::Track(Component& component) {
+    ++structureVersion_;
+    components_.push_back(&component);
+    for (TypedComponents* typed : typedInUse_) {
+        if (typed->matches(component)) {
+            typed->members.push_back(&component);
+        }
+    }
+}
+
 void Scene::Register(const std::shared_ptr<GameObject>& object) {
     objects_.push_back(object);
-    components_.push_back(&object->transform());
+    Track(object->transform());
     roots_.push_back(&object->transform());
 }
 
 void Scene::OnAttached(Component& component) {
-    components_.push_back(&component);
-    auto* behaviour = dynamic_cast<Behaviour*>(&component);
-    if (behaviour == nullptr) {
+    Track(component);
+    if (!component.isBehaviour()) {
         return;
     }
+    auto* behaviour = static_cast<Behaviour*>(&component);
     behaviours_.push_back(behaviour);
     if (build_ != nullptr) {
         build_->attached.push_back(behaviour);
@@ -137,8 +171,8 @@ void Scene::OnActivityChanged(GameObject& root, bool wasActiveInHierarchy) {
 }
 
 bool Scene::IsFindable(const Component& component) {
-    if (const auto* behaviour = dynamic_cast<const Behaviour*>(&component)) {
-        return behaviour->isActiveAndEnabled();
+    if (component.isBehaviour()) {
+        return static_cast<const Behaviour&>(component).isActiveAndEnabled();
     }
     return !component.isDestroyed() && component.gameObject().activeInHierarchy();
 }
@@ -200,6 +234,7 @@ void Scene::Destroy(Object& object) {
         object.MarkDestroyed();
     }
     hasDestroyed_ = true;
+    ++structureVersion_;
     for (Behaviour* behaviour : dying) {
         if (behaviour->awoken_) {
             Invoke(*behaviour, [behaviour] { behaviour->OnDestroy(); });
@@ -234,16 +269,28 @@ void Scene::FreeDestroyed() {
     if (!hasDestroyed_) {
         return;
     }
+    // The only step that can fail (out of memory) comes first, while nothing has changed:
+    // the scene then stays as it was and the next frame tries again.
+    std::size_t deadCount = 0;
+    for (const std::shared_ptr<GameObject>& object : objects_) {
+        deadCount += object->isDestroyed() ? 1 : 0;
+    }
+    std::vector<std::shared_ptr<GameObject>> freed;
+    freed.reserve(deadCount);
+
+    // From here on nothing allocates or throws.
     hasDestroyed_ = false;
+    ++structureVersion_;
     auto dead = [](const auto* object) { return object->isDestroyed(); };
     std::erase_if(components_, dead);
     std::erase_if(behaviours_, dead);
     std::erase_if(roots_, dead);
-
-    std::vector<std::shared_ptr<GameObject>> freed;
-    std::vector<std::shared_ptr<GameObject>> kept;
-    kept.reserve(objects_.size());
-    for (std::shared_ptr<GameObject>& object : objects_) {
+    for (TypedComponents* typed : typedInUse_) {
+        std::erase_if(typed->members, dead);
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        std::shared_ptr<GameObject>& object = objects_[i];
         if (object->isDestroyed()) {
             freed.push_back(std::move(object));
             continue;
@@ -251,9 +298,12 @@ void Scene::FreeDestroyed() {
         std::erase_if(object->transform().children_, dead);
         std::erase_if(object->components_,
                       [](const std::shared_ptr<Component>& c) { return c->isDestroyed(); });
-        kept.push_back(std::move(object));
+        if (kept != i) {
+            objects_[kept] = std::move(object);
+        }
+        ++kept;
     }
-    objects_ = std::move(kept);
+    objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(kept), objects_.end());
     // Destructors run last, when every list is consistent again.
     freed.clear();
 }
@@ -278,6 +328,9 @@ void Scene::DestroyAll() {
     roots_.clear();
     components_.clear();
     behaviours_.clear();
+    for (TypedComponents* typed : typedInUse_) {
+        typed->members.clear();
+    }
     objects_.clear();
 }
 
@@ -338,6 +391,7 @@ GameObject& Scene::BuildNode(const TemplateObject& node, Transform* parent,
     }
     // Set last and directly: nothing wakes before the whole template exists anyway.
     object.activeSelf_ = node.active;
+    object.UpdateActiveInHierarchy();
     return object;
 }
 
@@ -452,6 +506,7 @@ GameObject& Scene::CopyNode(const GameObject& original, Transform* parent, Remap
         }
     }
     copy.activeSelf_ = original.activeSelf_;
+    copy.UpdateActiveInHierarchy();
     return copy;
 }
 
@@ -586,14 +641,22 @@ void Scene::RunRoutines() {
 }
 
 void Scene::DiscardFinishedRoutines() {
+    const auto isOver = [](const std::unique_ptr<RunningRoutine>& routine) {
+        return routine->finished && !routine->running;
+    };
+    const auto count = std::count_if(routines_.begin(), routines_.end(), isOver);
+    if (count == 0) {
+        return;
+    }
+    // Reserved first: running out of memory here leaves the list whole.
     std::vector<Routine::Handle> frames;
-    std::erase_if(routines_, [&frames](const std::unique_ptr<RunningRoutine>& routine) {
-        if (routine->finished && !routine->running) {
+    frames.reserve(static_cast<std::size_t>(count));
+    for (const std::unique_ptr<RunningRoutine>& routine : routines_) {
+        if (isOver(routine)) {
             frames.push_back(routine->handle);
-            return true;
         }
-        return false;
-    });
+    }
+    std::erase_if(routines_, isOver);
     // Destroying a frame runs the destructors of its locals, which may call back into the
     // scene; the list is consistent by then.
     for (Routine::Handle frame : frames) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -46,9 +47,9 @@ public:
     // object) of type T or derived, in creation order.
     template <class T>
     T* FindObjectOfType() const {
-        for (Component* component : components_) {
-            if (T* match = dynamic_cast<T*>(component); match && IsFindable(*component)) {
-                return match;
+        for (Component* component : ComponentsOfType<T>()) {
+            if (IsFindable(*component)) {
+                return Cast<T>(component);
             }
         }
         return nullptr;
@@ -57,12 +58,21 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> result;
-        for (Component* component : components_) {
-            if (T* match = dynamic_cast<T*>(component); match && IsFindable(*component)) {
-                result.push_back(match);
+        ForEachObjectOfType<T>([&result](T& match) { result.push_back(&match); });
+        return result;
+    }
+
+    // FindObjectsOfType without the list: calls f(T&) for each, in the same order. Objects
+    // made by f are not visited.
+    template <class T, class F>
+    void ForEachObjectOfType(F&& f) const {
+        const std::vector<Component*>& members = ComponentsOfType<T>();
+        const std::size_t count = members.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (Component* component = members[i]; IsFindable(*component)) {
+                f(*Cast<T>(component));
             }
         }
-        return result;
     }
 
     // First live object active in the hierarchy with that name / tag, in creation order.
@@ -105,6 +115,10 @@ public:
     // Builds every root of a scene template, as Instantiate does.
     void Load(const Prefab& sceneTemplate, LoadMode mode = LoadMode::Single);
 
+    // Changes whenever a component is attached, something is destroyed or an object changes
+    // its parent: what is cached from the hierarchy is good while it stays the same.
+    std::uint64_t structureVersion() const { return structureVersion_; }
+
 private:
     friend class Engine;
     friend class GameObject;
@@ -137,6 +151,44 @@ private:
     };
 
     using RemapTable = std::unordered_map<const Object*, Object*>;
+
+    // The components of one type (or derived from it), in add order, live until freed: made
+    // at the first look-up of the type and kept up to date from then on, so look-ups need
+    // not test every component of the scene.
+    struct TypedComponents {
+        bool (*matches)(const Component&) = nullptr;
+        std::vector<Component*> members;
+    };
+
+    static std::size_t NextTypeSlot();
+    template <class T>
+    static std::size_t TypeSlot() {
+        static const std::size_t slot = NextTypeSlot();
+        return slot;
+    }
+    template <class T>
+    static bool Matches(const Component& component) {
+        return dynamic_cast<const T*>(&component) != nullptr;
+    }
+    template <class T>
+    static T* Cast(Component* component) {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return static_cast<T*>(component);
+        } else {
+            return dynamic_cast<T*>(component);
+        }
+    }
+    template <class T>
+    const std::vector<Component*>& ComponentsOfType() const {
+        const std::size_t slot = TypeSlot<T>();
+        if (slot >= typed_.size() || typed_[slot] == nullptr) {
+            return StartTyped(slot, &Matches<T>);
+        }
+        return typed_[slot]->members;
+    }
+    const std::vector<Component*>& StartTyped(std::size_t slot,
+                                              bool (*matches)(const Component&)) const;
+    void Track(Component& component);
 
     static bool IsFindable(const Component& component);
 
@@ -188,8 +240,12 @@ private:
     Engine& engine_;
     std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
     std::vector<Transform*> roots_;
-    std::vector<Component*> components_;  // add order, live until freed
-    std::vector<Behaviour*> behaviours_;  // add order, live until freed
+    std::vector<Component*> components_;                           // add order, live until freed
+    std::vector<Behaviour*> behaviours_;                           // add order, live until freed
+    mutable std::vector<std::unique_ptr<TypedComponents>> typed_;  // by type slot
+    mutable std::vector<TypedComponents*> typedInUse_;
+    std::vector<Transform*> walk_;        // scratch of the activity update
+    std::uint64_t structureVersion_ = 1;  // changes with every attach, destroy and reparent
     std::vector<std::unique_ptr<RunningRoutine>> routines_;
     std::uint64_t lastRoutineId_ = 0;
     BuildScope* build_ = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -23,7 +24,7 @@ public:
 
     Connection Connect(Handler handler) {
         const Connection id = ++lastId_;
-        slots_.push_back({id, std::move(handler)});
+        slots_.push_back({id, std::make_shared<const Handler>(std::move(handler))});
         return id;
     }
 
@@ -39,35 +40,30 @@ public:
 
     void Emit(Args... args) const {
         const Connection newest = lastId_;
-        std::vector<Connection> ids;
-        ids.reserve(slots_.size());
-        for (const Slot& slot : slots_) {
-            ids.push_back(slot.id);
-        }
-        for (const Connection id : ids) {
-            if (id > newest) {
+        // Slots stay in id order; each round takes the next id after the last one called, so
+        // handlers that connect or disconnect on the way are handled without a copy of the list.
+        Connection last = 0;
+        for (;;) {
+            const auto next =
+                std::upper_bound(slots_.begin(), slots_.end(), last,
+                                 [](Connection id, const Slot& slot) { return id < slot.id; });
+            if (next == slots_.end() || next->id > newest) {
                 break;
             }
-            // Copy: the handler may disconnect itself.
-            Handler handler;
-            for (const Slot& slot : slots_) {
-                if (slot.id == id) {
-                    handler = slot.handler;
-                    break;
-                }
-            }
-            if (handler) {
-                handler(args...);
+            last = next->id;
+            // Shared: the handler may disconnect itself while it runs.
+            const std::shared_ptr<const Handler> handler = next->handler;
+            if (*handler) {
+                (*handler)(args...);
             }
         }
     }
-
     void operator()(Args... args) const { Emit(args...); }
 
 private:
     struct Slot {
         Connection id;
-        Handler handler;
+        std::shared_ptr<const Handler> handler;
     };
 
     std::vector<Slot> slots_;

@@ -169,6 +169,8 @@ void Store::Answer(int delayFrames, std::function<void()> deliver) {
 }
 
 void Store::Record(StoreCall call) {
+    if (!Engine::recordingCalls())
+        return;
     call.frame = Time::frameCount();
     calls_.push_back(std::move(call));
 }

@@ -44,7 +44,8 @@ struct StoreCall {
 };
 
 // The platform's store. The headless one sells nothing for real: it answers every call at
-// once unless a test scripted the answer, and keeps the record of calls. There is one per
+// once unless a test scripted the answer, and keeps the record of calls while the engine
+// records calls (EngineOptions::recordCalls). There is one per
 // engine; it lives while a caller holds it (the store adapter does).
 //
 // Unscripted answers: Initialize succeeds; Purchase fails before a successful Initialize and

@@ -65,6 +65,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScale_ =
             parent_ != nullptr ? SafeDivide(worldScale, parent_->lossyScale()) : worldScale;
     }
+    gameObject().UpdateActiveInHierarchy();
+    ++gameObject().scene().structureVersion_;
     gameObject().scene().OnActivityChanged(gameObject(), wasActive);
 }
 

@@ -1,6 +1,8 @@
 #include "engine/TypeRegistry.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 
 #include "engine/Behaviour.h"
 #include "engine/Animator.h"
@@ -312,7 +314,11 @@ std::array<float, N> ReadFloats(const Json& value, FieldReader& reader,
 
 float ReadFloat(const Json& value, FieldReader& reader) {
     reader.Expect(value.isNumber(), "a number", value);
-    return static_cast<float>(value.GetDouble());
+    const double number = value.GetDouble();
+    if (std::abs(number) > std::numeric_limits<float>::max()) {
+        reader.Fail("value " + value.Dump() + " is beyond the float range");
+    }
+    return static_cast<float>(number);
 }
 
 Vector2 ReadVector2(const Json& value, FieldReader& reader) {

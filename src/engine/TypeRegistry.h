@@ -343,8 +343,12 @@ struct FieldTraits<M> : ValueTraits<M> {
         return std::is_same_v<M, float> ? "float" : "double";
     }
     static void Read(M& out, const Json& value, FieldReader& reader) {
-        reader.Expect(value.isNumber(), "a number", value);
-        out = static_cast<M>(value.GetDouble());
+        if constexpr (std::is_same_v<M, float>) {
+            out = detail::ReadFloat(value, reader);
+        } else {
+            reader.Expect(value.isNumber(), "a number", value);
+            out = static_cast<M>(value.GetDouble());
+        }
     }
 };
 

@@ -83,10 +83,14 @@ TEST(DesktopWindowTest, AfterTheStartTapTheFrameShowsTheGameAndTheEnemyCounter) 
     fs::create_directories(dir);
     const fs::path shot = dir / "shot.bmp";
     // The start button is at (540, 460) of the 1080 x 1920 screen; the level is on by frame 150.
+    // Under the address sanitizer the program's run is not leak-checked: the sound and
+    // window libraries keep memory to the end.
     const std::string command =
-        "timeout 120 xvfb-run -a -s '-screen 0 600x1000x24' '" + std::string(TA_TEST_DESKTOP) +
-        "' --frames 150 --tap 540,460,60 --screenshot '" + shot.string() + "' --data-dir '" +
-        (dir / "data").string() + "' > '" + (dir / "out.log").string() + "' 2>&1";
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+        "timeout 120 xvfb-run -a -s '-screen 0 600x1000x24' '" +
+        std::string(TA_TEST_DESKTOP) + "' --frames 150 --tap 540,460,60 --screenshot '" +
+        shot.string() + "' --data-dir '" + (dir / "data").string() + "' > '" +
+        (dir / "out.log").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream logFile(dir / "out.log");
     const std::string log{std::istreambuf_iterator<char>(logFile),

@@ -74,6 +74,47 @@ TEST_F(GroupTest, KeepsEntitiesInTheOrderTheyEntered) {
     EXPECT_FALSE(health.ContainsEntity(*made[3]));
 }
 
+// Members leave from the front, the back and the middle, enough of them for the group
+// to close its gaps more than once; those left keep the order they entered in, whether
+// read by iteration, by copy or one at a time.
+TEST_F(GroupTest, ManyLeavingKeepTheOrderOfThoseLeft) {
+    std::vector<TestEntity*> made;
+    for (int i = 0; i < 40; ++i) {
+        made.push_back(ctx.CreateEntity());
+        made.back()->AddHealth(i);
+    }
+    std::vector<TestEntity*> expected = made;
+    // Every third from the front, then the last few, then all but one in the middle.
+    for (std::size_t i = 0; i < made.size(); i += 3) {
+        made[i]->RemoveHealth();
+        std::erase(expected, made[i]);
+    }
+    for (std::size_t i = 36; i < 40; ++i) {
+        if (made[i]->hasHealth()) {
+            made[i]->RemoveHealth();
+            std::erase(expected, made[i]);
+        }
+    }
+    ASSERT_EQ(health.GetEntities(), expected);
+    made[0]->AddHealth(100);  // enters again: at the end
+    expected.push_back(made[0]);
+    while (expected.size() > 2) {
+        TestEntity* middle = expected[expected.size() / 2];
+        middle->RemoveHealth();
+        std::erase(expected, middle);
+        std::vector<TestEntity*> iterated;
+        for (TestEntity* e : health)
+            iterated.push_back(e);
+        ASSERT_EQ(iterated, expected);
+        ASSERT_EQ(health.count(), static_cast<int>(expected.size()));
+    }
+    EXPECT_EQ(health.GetEntities(), (std::vector<TestEntity*>{made[1], made[0]}));
+    made[1]->RemoveHealth();
+    EXPECT_EQ(health.GetSingleEntity(), made[0]);
+    EXPECT_FALSE(health.ContainsEntity(*made[1]));
+    EXPECT_TRUE(health.ContainsEntity(*made[0]));
+}
+
 TEST_F(GroupTest, ReportsAddRemoveAndReplaceWithTheComponentsInvolved) {
     health.AddObserver(&observer);
     TestEntity* e = ctx.CreateEntity();

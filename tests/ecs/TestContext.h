@@ -47,11 +47,11 @@ inline const std::vector<std::string> componentNames = {"Health", "HealthListene
                                                         "Position", "Tag"};
 
 inline const std::vector<ecs::ComponentType> componentTypes = {
-    {"Test.HealthComponent", &ecs::CreateComponentOf<HealthComponent>},
-    {"Test.HealthListenerComponent", &ecs::CreateComponentOf<HealthListenerComponent>},
-    {"Test.NameComponent", &ecs::CreateComponentOf<NameComponent>},
-    {"Test.PositionComponent", &ecs::CreateComponentOf<PositionComponent>},
-    {"Test.TagComponent", &ecs::CreateComponentOf<TagComponent>},
+    ecs::ComponentTypeOf<HealthComponent>("Test.HealthComponent"),
+    ecs::ComponentTypeOf<HealthListenerComponent>("Test.HealthListenerComponent"),
+    ecs::ComponentTypeOf<NameComponent>("Test.NameComponent"),
+    ecs::ComponentTypeOf<PositionComponent>("Test.PositionComponent"),
+    ecs::ComponentTypeOf<TagComponent>("Test.TagComponent"),
 };
 
 }  // namespace TestComponentsLookup

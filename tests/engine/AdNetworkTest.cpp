@@ -24,7 +24,7 @@ protected:
     enginetest::TempDir dir_;
     // Before the engine: its teardown may still deliver answers that write here.
     std::vector<std::string> heard_;
-    engine::Engine engine_{enginetest::OptionsIn(dir_)};
+    engine::Engine engine_{enginetest::RecordingOptionsIn(dir_)};
     std::shared_ptr<AdNetwork> network_ = AdNetwork::current();
 
     AdNetwork::Callback Note(std::string what) {

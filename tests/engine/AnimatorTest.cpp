@@ -17,7 +17,7 @@ using Kind = engine::AnimatorCall::Kind;
 class AnimatorTest : public ::testing::Test {
 protected:
     enginetest::TempDir dir_;
-    engine::Engine engine_{enginetest::OptionsIn(dir_)};
+    engine::Engine engine_{enginetest::RecordingOptionsIn(dir_)};
 };
 
 TEST_F(AnimatorTest, ParametersAndStatesAreKeptAndEveryCallIsRecorded) {

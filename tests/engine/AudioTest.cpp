@@ -325,6 +325,34 @@ TEST_F(AudioSourceTest, PlayWithoutAClipOrOnADisabledSourcePlaysNothing) {
     EXPECT_EQ(output_->played().size(), 1u);
 }
 
+TEST(AudioOutputTest, ReadersDrainTheQueueAndAnUndrainedQueueStaysBounded) {
+    engine::Engine engine;
+    auto& source = engine.scene().CreateGameObject("s").AddComponent<AudioSource>();
+    source.clip(AudioClip::Create("c", 1, 1, 1));
+    const auto output = engine::AudioOutput::current();
+    std::vector<engine::PlayedSound> drained{engine::PlayedSound{}};  // cleared by Drain
+    source.Play();
+    engine.RunFrame();
+    source.Play();
+    output->Drain(drained);
+    ASSERT_EQ(drained.size(), 2u);
+    EXPECT_EQ(drained[0].frame, 0);
+    EXPECT_EQ(drained[1].frame, 1);
+    EXPECT_TRUE(output->played().empty());
+    output->Drain(drained);
+    EXPECT_TRUE(drained.empty()) << "each start is handed over once";
+
+    // Nobody drains: the newest starts are kept, the oldest dropped.
+    const int starts = 10000;
+    for (int i = 0; i < starts; ++i) {
+        source.volume(static_cast<float>(i) / starts);
+        source.Play();
+    }
+    EXPECT_LE(output->played().size(), engine::AudioOutput::kMaxQueued);
+    EXPECT_GE(output->played().size(), engine::AudioOutput::kMaxQueued / 2);
+    EXPECT_FLOAT_EQ(output->played().back().volume, (starts - 1.0f) / starts);
+}
+
 TEST(AudioOutputTest, EachEngineKeepsItsOwnRecord) {
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);

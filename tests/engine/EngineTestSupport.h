@@ -51,6 +51,13 @@ inline engine::EngineOptions OptionsIn(const TempDir& dir) {
     return options;
 }
 
+// As OptionsIn, with the call records of animators and services on.
+inline engine::EngineOptions RecordingOptionsIn(const TempDir& dir) {
+    engine::EngineOptions options = OptionsIn(dir);
+    options.recordCalls = true;
+    return options;
+}
+
 // Writes "<name>.<Callback>" lines into a shared journal.
 class Recorder : public engine::Behaviour {
 public:

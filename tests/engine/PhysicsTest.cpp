@@ -663,3 +663,29 @@ TEST_F(PhysicsTest, ComponentsAreSetFromTemplateFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, AttachedRigidbodyFollowsBodiesAddedDestroyedAndReparented) {
+    GameObject& holder = Make("holder", {0, 0, 0});
+    GameObject& other = Make("other", {9, 0, 0});
+    GameObject& part = scene().CreateGameObject("part", &holder.transform());
+    auto& collider = part.AddComponent<SphereCollider>();
+    EXPECT_EQ(collider.attachedRigidbody(), nullptr);
+    Rigidbody& above = holder.AddComponent<Rigidbody>();
+    EXPECT_EQ(collider.attachedRigidbody(), &above);
+    Rigidbody& own = part.AddComponent<Rigidbody>();
+    EXPECT_EQ(collider.attachedRigidbody(), &own);
+    scene().Destroy(own);
+    EXPECT_EQ(collider.attachedRigidbody(), &above);
+    part.transform().SetParent(&other.transform());
+    EXPECT_EQ(collider.attachedRigidbody(), nullptr);
+    Rigidbody& there = other.AddComponent<Rigidbody>();
+    engine_->RunFrame();
+    EXPECT_EQ(collider.attachedRigidbody(), &there);
+    // An inactive holder still holds.
+    other.SetActive(false);
+    EXPECT_EQ(collider.attachedRigidbody(), &there);
+}
+
+}  // namespace

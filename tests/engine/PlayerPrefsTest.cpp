@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "EngineTestSupport.h"
 #include "engine/Debug.h"
@@ -237,6 +239,54 @@ TEST_F(PlayerPrefsTest, AFailedSyncClosesTheFileAndIsRetried) {
 
     EXPECT_TRUE(PlayerPrefs::Save());
     EXPECT_EQ(FileText(), "{\"level\":4}");
+}
+
+TEST_F(PlayerPrefsTest, ADeeplyNestedFileIsReportedAsCorruptAndTheStoreStartsEmpty) {
+    // About 1 MB; the 256th bracket is the 257th level, after the 18 characters before it.
+    dir_.Write("data/prefs.json", "{\"level\":3,\"deep\":" + std::string(500000, '[') +
+                                      std::string(500000, ']') + "}");
+    engine::LogCapture log;
+    Start();
+
+    EXPECT_EQ(PlayerPrefs::GetInt("level", -1), -1);
+    const std::vector<std::string> warnings = log.messages(engine::LogType::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("JSON nested deeper than 256 levels at line 1, column 274"),
+              std::string::npos)
+        << warnings[0];
+}
+
+TEST_F(PlayerPrefsTest, AFloatBeyondTheFloatRangeIsKeptAsWrittenAndReadAsTheDefault) {
+    dir_.Write("data/prefs.json", R"({"huge":1e39,"level":3,"tiny":-4e38})");
+    Start();
+    EXPECT_TRUE(PlayerPrefs::HasKey("huge"));
+    EXPECT_EQ(PlayerPrefs::GetFloat("huge", 2.0f), 2.0f) << "no float holds it";
+    EXPECT_EQ(PlayerPrefs::GetFloat("tiny", 2.0f), 2.0f);
+    EXPECT_EQ(PlayerPrefs::GetString("huge", "x"), "x");
+
+    PlayerPrefs::SetInt("level", 4);
+    Start();
+    EXPECT_EQ(FileText(), R"({"huge":1e+39,"level":4,"tiny":-4e+38})");
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 4);
+    PlayerPrefs::SetFloat("huge", 1.5f);
+    EXPECT_EQ(PlayerPrefs::GetFloat("huge"), 1.5f);
+}
+
+TEST_F(PlayerPrefsTest, AFloatThatIsNotFiniteIsRefusedAndTheOldValueKept) {
+    PlayerPrefs::SetFloat("volume", 0.5f);
+    engine::LogCapture log;
+    for (const float bad :
+         {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+          std::numeric_limits<float>::quiet_NaN()}) {
+        PlayerPrefs::SetFloat("volume", bad);
+        PlayerPrefs::SetFloat("fresh", bad);
+    }
+    EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.5f);
+    EXPECT_FALSE(PlayerPrefs::HasKey("fresh"));
+    EXPECT_EQ(FileText(), R"({"volume":0.5})");
+    const std::vector<std::string> errors = log.messages(engine::LogType::Error);
+    ASSERT_EQ(errors.size(), 6u);
+    EXPECT_EQ(errors[0], "PlayerPrefs: SetFloat(\"volume\", inf) refused: not a finite number");
 }
 
 // Sets or clears an environment variable for the scope of the test.

@@ -19,7 +19,7 @@ protected:
     void TearDown() override { PublisherSdk::Clear(); }
 
     enginetest::TempDir dir;
-    engine::Engine engine{enginetest::OptionsIn(dir)};
+    engine::Engine engine{enginetest::RecordingOptionsIn(dir)};
 };
 
 TEST_F(PublisherSdkTest, RecordsBothReportsInCallOrderWithTheirArgumentsAndFrame) {

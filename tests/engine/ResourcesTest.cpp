@@ -77,10 +77,15 @@ TEST_F(ResourcesTest, LoadGivesNothingForAMissingFileOrAnotherType) {
 
 TEST_F(ResourcesTest, BrokenDataAssetsNameTheFile) {
     struct Case {
-        const char* text;
-        const char* message;
+        std::string text;
+        std::string message;
     };
+    // The object and "fields" are two levels, so the 255th bracket is the 257th level.
+    const std::string deep = R"({"type": "Test.AlphaConfig", "fields": {"lives": )";
     const Case cases[] = {
+        {deep + std::string(300, '[') + std::string(300, ']') + "}}",
+         "Configs/Bad.json: JSON nested deeper than 256 levels at line 1, column " +
+             std::to_string(deep.size() + 255)},
         {R"({"type": "Nope"})", "Configs/Bad.json: unknown type 'Nope'"},
         {R"({"type": "Unit"})", "Configs/Bad.json: type 'Unit' is not a data asset"},
         {R"({"type": "Test.BaseConfig"})", "Configs/Bad.json: type 'Test.BaseConfig' is abstract"},
@@ -101,7 +106,7 @@ TEST_F(ResourcesTest, BrokenDataAssetsNameTheFile) {
             engine::Resources::Load("Configs/Bad");
             ADD_FAILURE() << "no error";
         } catch (const engine::AssetError& error) {
-            EXPECT_STREQ(error.what(), c.message);
+            EXPECT_EQ(error.what(), c.message);
         }
     }
     // LoadAll reports a broken file under its folder rather than skipping it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -274,6 +275,88 @@ TEST_F(SceneTest, ExceptionInOneUpdateIsLoggedAndTheOthersStillRun) {
                                  "thrower.Update", "after.Update"}));
     const engine::LogCapture::Entry line{"broken thrower", engine::LogType::Exception};
     EXPECT_EQ(log.entries(), (std::vector<engine::LogCapture::Entry>{line, line}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneTest, ActiveInHierarchyFollowsEveryChangeAboveAnObject) {
+    // a - b - c, and d beside them; each step changes one thing, then every object's state
+    // is compared with the one worked out by hand.
+    engine::GameObject& a = scene().CreateGameObject("a");
+    engine::GameObject& b = scene().CreateGameObject("b", &a.transform());
+    engine::GameObject& c = scene().CreateGameObject("c", &b.transform());
+    engine::GameObject& d = scene().CreateGameObject("d");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<bool> expected;  // a, b, c, d
+    };
+    const Step steps[] = {
+        {"all active", [] {}, {true, true, true, true}},
+        {"a off", [&] { a.SetActive(false); }, {false, false, false, true}},
+        {"b off under an inactive a", [&] { b.SetActive(false); }, {false, false, false, true}},
+        {"a on, b still off", [&] { a.SetActive(true); }, {true, false, false, true}},
+        {"c moves under d",
+         [&] { c.transform().SetParent(&d.transform()); },
+         {true, false, true, true}},
+        {"d off", [&] { d.SetActive(false); }, {true, false, false, false}},
+        {"c back under the inactive b",
+         [&] { c.transform().SetParent(&b.transform()); },
+         {true, false, false, false}},
+        {"b on", [&] { b.SetActive(true); }, {true, true, true, false}},
+        {"b becomes a root", [&] { b.transform().SetParent(nullptr); }, {true, true, true, false}},
+        {"b under d",
+         [&] { b.transform().SetParent(&d.transform()); },
+         {true, false, false, false}},
+        {"d on", [&] { d.SetActive(true); }, {true, true, true, true}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const std::vector<bool> actual = {a.activeInHierarchy(), b.activeInHierarchy(),
+                                          c.activeInHierarchy(), d.activeInHierarchy()};
+        EXPECT_EQ(actual, step.expected);
+    }
+}
+
+TEST_F(SceneTest, ObjectsBuiltOrCopiedUnderAnInactiveObjectAreInactive) {
+    engine::GameObject& parent = scene().CreateGameObject("parent");
+    engine::GameObject& child = scene().CreateGameObject("child", &parent.transform());
+    parent.SetActive(false);
+    engine::GameObject& late = scene().CreateGameObject("late", &child.transform());
+    EXPECT_FALSE(late.activeInHierarchy());
+
+    // A copy keeps the original's own switches; at the root it is active unless it is off.
+    engine::GameObject& copy = scene().Instantiate(child);
+    EXPECT_TRUE(copy.activeInHierarchy());
+    EXPECT_TRUE(copy.transform().GetChild(0)->gameObject().activeInHierarchy());
+    engine::GameObject& copyOfParent = scene().Instantiate(parent);
+    EXPECT_FALSE(copyOfParent.activeInHierarchy());
+    EXPECT_FALSE(copyOfParent.transform().GetChild(0)->gameObject().activeInHierarchy());
+    copyOfParent.SetActive(true);
+    EXPECT_TRUE(copyOfParent.transform().Find("child/late")->gameObject().activeInHierarchy());
+}
+
+TEST_F(SceneTest, TypeLookupsKeepAddOrderForObjectsAddedAndFreedAfterTheFirstLookUp) {
+    EXPECT_EQ(scene().FindObjectOfType<Marker>(), nullptr);  // the type's list starts empty
+    engine::GameObject& one = scene().CreateGameObject("one");
+    Marker& m1 = one.AddComponent<Marker>();
+    engine::GameObject& two = scene().CreateGameObject("two");
+    SpecialMarker& m2 = two.AddComponent<SpecialMarker>();
+    Marker& m3 = one.AddComponent<Marker>();
+    EXPECT_EQ(scene().FindObjectsOfType<Marker>(), (std::vector<Marker*>{&m1, &m2, &m3}));
+    EXPECT_EQ(scene().FindObjectsOfType<SpecialMarker>(), (std::vector<SpecialMarker*>{&m2}));
+
+    scene().Destroy(m1);
+    engine_.RunFrame();  // freed
+    SpecialMarker& m4 = one.AddComponent<SpecialMarker>();
+    EXPECT_EQ(scene().FindObjectsOfType<Marker>(), (std::vector<Marker*>{&m2, &m3, &m4}));
+    EXPECT_EQ(scene().FindObjectsOfType<SpecialMarker>(), (std::vector<SpecialMarker*>{&m2, &m4}));
+    // Transforms are components too, one per object in creation order.
+    EXPECT_EQ(scene().FindObjectsOfType<engine::Transform>(),
+              (std::vector<engine::Transform*>{&one.transform(), &two.transform()}));
 }
 
 }  // namespace

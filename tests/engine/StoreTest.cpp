@@ -54,7 +54,7 @@ protected:
     Strings Take() { return std::exchange(heard_, {}); }
 
     enginetest::TempDir dir_;
-    engine::Engine engine_{enginetest::OptionsIn(dir_)};
+    engine::Engine engine_{enginetest::RecordingOptionsIn(dir_)};
     std::shared_ptr<Store> store_;
     Strings heard_;
 };

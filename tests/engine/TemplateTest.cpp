@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "EngineTestSupport.h"
@@ -188,12 +189,44 @@ TEST_F(TemplateTest, InstantiateUnderAParentUsesFileValuesAsLocal) {
     ExpectNear(placed.transform().forward(), engine::Vector3::back());
 }
 
+std::string Repeat(std::string_view piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+// Objects nested `levels` deep through "children".
+std::string NestedChildren(std::size_t levels) {
+    return R"({"type":"Prefab","objects":[)" + Repeat(R"({"name":"n","children":[)", levels - 1) +
+           R"({"name":"n"})" + Repeat("]}", levels - 1) + "]}";
+}
+
 TEST_F(TemplateTest, BrokenContentNamesTheFileAndTheField) {
     struct Case {
-        const char* text;
-        const char* message;
+        std::string text;
+        std::string message;
     };
+    // The document is level 1 and "objects" level 2; each object and each "children" list
+    // adds one, so the 257th level is the 128th object, after 127 levels of 24 characters and
+    // the 28 characters before them.
+    const std::size_t deepColumn = 28 + 127 * 24 + 1;
+    const std::string beyondDouble = R"({"type": "Prefab", "objects": [{"name": "a",
+             "components": [{"type": "Unit", "fields": {"speed": -1e400}}]}]})";
+    const std::size_t beyondDoubleColumn = beyondDouble.find("-1e400") - beyondDouble.find('\n');
     const Case cases[] = {
+        {NestedChildren(100000),
+         "Prefabs/Case.json: JSON nested deeper than 256 levels at line 1, column " +
+             std::to_string(deepColumn)},
+        {R"({"type": "Prefab", "objects": [{"name": "a",
+             "components": [{"type": "Unit", "fields": {"speed": 1e39}}]}]})",
+         "Prefabs/Case.json: field 'Unit.speed': value 1e+39 is beyond the float range"},
+        {R"({"type": "Prefab", "objects": [{"name": "a",
+             "components": [{"type": "Unit", "fields": {"offset": [0, -4e38, 0]}}]}]})",
+         "Prefabs/Case.json: field 'Unit.offset': value -4e+38 is beyond the float range"},
+        {beyondDouble, "Prefabs/Case.json: JSON number beyond the double range at line 2, column " +
+                           std::to_string(beyondDoubleColumn)},
         {R"({"type": "Prefab", "objects": [{"name": "a", "components": [{"type": "Nope"}]}]})",
          "Prefabs/Case.json: object 'a': unknown type 'Nope'"},
         {R"({"type": "Prefab", "objects": [{"name": "a",
@@ -236,10 +269,44 @@ TEST_F(TemplateTest, BrokenContentNamesTheFileAndTheField) {
             engine.scene().Instantiate(*prefab);
             ADD_FAILURE() << "no error";
         } catch (const engine::AssetError& error) {
-            EXPECT_STREQ(error.what(), c.message);
+            EXPECT_EQ(error.what(), c.message);
         }
         // A template that fails half way leaves nothing behind.
         EXPECT_TRUE(engine.scene().rootObjects().empty());
+    }
+}
+
+TEST_F(TemplateTest, ATemplateNestsItsObjectsAtMost128LevelsDeep) {
+    // Deeper than any file can nest them, so only a document built in code gets here.
+    auto nested = [](std::size_t levels) {
+        engine::Json document;
+        document.Set("type", "Prefab");
+        engine::Json* list = &document.Set("objects", engine::Json::MakeArray());
+        for (std::size_t i = 0; i < levels; ++i) {
+            list->PushBack(engine::Json());
+            engine::Json& object = list->elements().back();
+            object.Set("name", "n" + std::to_string(i + 1));
+            list = &object.Set("children", engine::Json::MakeArray());
+        }
+        return document;
+    };
+    const auto fits = engine::Prefab::Parse(nested(128), "Deep", engine_.types());
+    engine::GameObject& root = scene().Instantiate(*fits);
+    const engine::Transform* innermost = &root.transform();
+    for (int level = 1; level < 128; ++level) {
+        ASSERT_EQ(innermost->childCount(), 1);
+        innermost = innermost->GetChild(0);
+    }
+    EXPECT_EQ(innermost->gameObject().name(), "n128");
+
+    for (const std::size_t levels : {std::size_t{129}, std::size_t{100000}}) {
+        try {
+            engine::Prefab::Parse(nested(levels), "Deep", engine_.types());
+            ADD_FAILURE() << "no error";
+        } catch (const engine::AssetError& error) {
+            EXPECT_STREQ(error.what(),
+                         "Deep: object 'n128': \"children\" nest deeper than 128 levels");
+        }
     }
 }
 

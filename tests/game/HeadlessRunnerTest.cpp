@@ -90,6 +90,37 @@ TEST_F(HeadlessRunnerTest, AFailedStartUpEndsWithAnErrorStatus) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "data" / "prefs.json"));
 }
 
+TEST_F(HeadlessRunnerTest, ContentNestedTooDeepIsAStartUpErrorNamingTheFile) {
+    // Half a million levels of arrays in a config, 100,000 of objects in a template.
+    const std::string arrays = std::string(500000, '[') + std::string(500000, ']');
+    std::string children = R"({"type":"Prefab","objects":[)";
+    for (int i = 0; i < 100000; ++i)
+        children += R"({"name":"n","children":[)";
+    children += R"({"name":"n"})";
+    for (int i = 0; i < 100000; ++i)
+        children += "]}";
+    children += "]}";
+    const char* files[] = {"Configs/GameConfig.json", "Levels/Level01.json", "Scenes/Main.json"};
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        enginetest::TempDir run;
+        std::filesystem::copy(TA_TEST_ASSETS, run.path() / "assets",
+                              std::filesystem::copy_options::recursive);
+        run.Write(std::string("assets/") + file,
+                  std::string(file).starts_with("Configs/")
+                      ? R"({"type":"GameConfig","fields":{"_maxSpeedPlayer":)" + arrays + "}}"
+                      : children);
+        const Outcome outcome =
+            RunHeadless("--frames 3 --assets '" + (run.path() / "assets").string() +
+                        "' --data-dir '" + (run.path() / "data").string() + "'");
+        EXPECT_EQ(outcome.exitCode, 1) << outcome.output.substr(0, 2000);
+        EXPECT_TRUE(
+            Contains(outcome.output, std::string(file) + ": JSON nested deeper than 256 levels"))
+            << outcome.output.substr(0, 2000);
+        EXPECT_FALSE(Contains(outcome.output, "state MainMenu"));
+    }
+}
+
 }  // namespace
 
 namespace {

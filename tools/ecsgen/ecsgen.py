@@ -522,7 +522,7 @@ def lookup_source(ctx):
     w("const std::vector<ecs::ComponentType>& %s::componentTypes() {" % ctx.lookup)
     w("    static const std::vector<ecs::ComponentType> types{")
     for c in ctx.all:
-        w('        {"%s", &ecs::CreateComponentOf<%s>},' % (c.full_name, c.cpp_type))
+        w('        ecs::ComponentTypeOf<%s>("%s"),' % (c.cpp_type, c.full_name))
     w("    };")
     w("    return types;")
     w("}")
@@ -551,9 +551,11 @@ def entity_header(ctx):
         for c in flags:
             w("    static %s %sComponent;" % (c.cpp_type, c.stem))
         w()
+    L = ctx.lookup
     for c in ctx.all:
+        idx = "%s::%s" % (L, c.lookup)
         if c.kind == "flag":
-            w("    bool %s() const;" % c.flag_accessor)
+            w("    bool %s() const { return HasAt(%s); }" % (c.flag_accessor, idx))
             w("    void %s(bool value);" % c.flag_accessor)
         else:
             override = " override" if c.shared else ""
@@ -561,8 +563,9 @@ def entity_header(ctx):
                 params = "%s newValue" % ("const " + listener_list_type(c) + "&")
             else:
                 params = ", ".join("%s %s" % (f.param_type, f.arg_name) for f in c.fields)
-            w("    %s& %s() const%s;" % (c.cpp_type, c.stem, override))
-            w("    bool has%s() const%s;" % (c.lookup, override))
+            w("    %s& %s() const%s { return ComponentAt<%s>(%s); }" % (
+                c.cpp_type, c.stem, override, c.cpp_type, idx))
+            w("    bool has%s() const%s { return HasAt(%s); }" % (c.lookup, override, idx))
             w("    void Add%s(%s)%s;" % (c.lookup, params, override))
             w("    void Replace%s(%s)%s;" % (c.lookup, params, override))
             w("    void Remove%s()%s;" % (c.lookup, override))
@@ -591,20 +594,14 @@ def entity_source(ctx):
     for c in ctx.all:
         idx = "%s::%s" % (L, c.lookup)
         if c.kind == "flag":
-            w("bool %s::%s() const { return HasComponent(%s); }" % (E, c.flag_accessor, idx))
-            w()
             w("void %s::%s(bool value) {" % (E, c.flag_accessor))
             w("    if (value == %s()) return;" % c.flag_accessor)
             w("    if (value) {")
-            w("        auto& pool = GetComponentPool(%s);" % idx)
-            w("        ecs::IComponent* component = &%sComponent;" % c.stem)
-            w("        if (!pool.empty()) {")
-            w("            component = pool.back();")
-            w("            pool.pop_back();")
-            w("        }")
-            w("        AddComponent(%s, component);" % idx)
+            w("        ecs::IComponent* component = TakePooled(%s);" % idx)
+            w("        AddTaken(%s, component != nullptr ? component : &%sComponent);" % (
+                idx, c.stem))
             w("    } else {")
-            w("        RemoveComponent(%s);" % idx)
+            w("        RemoveAt(%s);" % idx)
             w("    }")
             w("}")
             w()
@@ -614,20 +611,15 @@ def entity_source(ctx):
         else:
             fields = [(f.name, f.param_type, f.arg_name) for f in c.fields]
         params = ", ".join("%s %s" % (t, a) for _, t, a in fields)
-        w("%s& %s::%s() const { return GetComponentAs<%s>(%s); }" % (c.cpp_type, E, c.stem,
-                                                                  c.cpp_type, idx))
-        w()
-        w("bool %s::has%s() const { return HasComponent(%s); }" % (E, c.lookup, idx))
-        w()
         for op in ("Add", "Replace"):
             w("void %s::%s%s(%s) {" % (E, op, c.lookup, params))
-            w("    auto* component = CreateComponent<%s>(%s);" % (c.cpp_type, idx))
+            w("    auto* component = TakeComponent<%s>(%s);" % (c.cpp_type, idx))
             for name, _, arg in fields:
                 w("    component->%s = %s;" % (name, arg))
-            w("    %sComponent(%s, component);" % (op, idx))
+            w("    %sTaken(%s, component);" % (op, idx))
             w("}")
             w()
-        w("void %s::Remove%s() { RemoveComponent(%s); }" % (E, c.lookup, idx))
+        w("void %s::Remove%s() { RemoveAt(%s); }" % (E, c.lookup, idx))
         w()
         if c.kind == "listener":
             list_type = "std::vector<%s*>" % c.interface
@@ -834,12 +826,48 @@ def context_source(ctx):
     return w.text()
 
 
+def copied_string_fields(event):
+    c = event.component
+    return [f for f in c.fields if c.kind != "flag" and f.alias == "string"]
+
+
+def string_buffer(field):
+    return "_%sBuffer" % field.name
+
+
+def listener_arguments(event):
+    """Lines run before each listener call, and the value arguments of the call.
+
+    A listener is handed what the component object holds when it is called. Values that
+    are not plain numbers are copied for the call, so that a replace made by the listener,
+    which may take the object back from the pool and write into it, does not change the
+    argument under it; strings go into a buffer of the system, so dispatch allocates nothing
+    once it has grown."""
+    c = event.component
+    if c.kind == "flag":
+        return [], ""
+    copies = []
+    args = []
+    for f in c.fields:
+        if f.by_value:
+            args.append("component.%s" % f.name)
+        elif f.alias == "string":
+            copies.append("%s = component.%s;" % (string_buffer(f), f.name))
+            args.append(string_buffer(f))
+        else:
+            copies.append("const %s %s = component.%s;" % (f.cpp, f.name, f.name))
+            args.append(f.name)
+    return copies, "".join(", " + a for a in args)
+
+
 def event_systems_header(ctx):
     w = Writer()
     w(HEADER)
     w("#pragma once")
     w()
     w("#include <memory>")
+    if any(copied_string_fields(ev) for ev in ctx.events):
+        w("#include <string>")
     w("#include <vector>")
     w()
     w('#include "Generated/%s/%s.h"' % (ctx.name, ctx.context_class))
@@ -866,6 +894,8 @@ def event_systems_header(ctx):
             w("    ecs::Group<%s>& _listeners;" % E)
             w("    std::vector<%s*> _entityBuffer;" % E)
         w("    std::vector<%s*> _listenerBuffer;" % ev.interface)
+        for f in copied_string_fields(ev):
+            w("    std::string %s;" % string_buffer(f))
         w("};")
         w()
     w("class %sEventSystems final : public ecs::Systems {" % ctx.name)
@@ -906,7 +936,7 @@ def event_systems_source(ctx):
             w("bool %s::Filter(%s& entity) { return %s && entity.has%s(); }" % (S, E, has,
                                                                                lst.lookup))
         w()
-        values = "" if c.kind == "flag" else "".join(", component.%s" % f.name for f in c.fields)
+        copies, values = listener_arguments(ev)
         w("void %s::Execute(const std::vector<%s*>& entities) {" % (S, E))
         w("    for (%s* e : entities) {" % E)
         if c.kind != "flag":
@@ -919,6 +949,8 @@ def event_systems_source(ctx):
             w("            if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), "
               "list->end());")
             w("            for (%s* listener : _listenerBuffer) {" % ev.interface)
+            for line in copies:
+                w("                " + line)
             w("                listener->%s(*e%s);" % (ev.method, values))
             w("            }")
             w("        }")
@@ -928,6 +960,8 @@ def event_systems_source(ctx):
             w("        if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), "
               "list->end());")
             w("        for (%s* listener : _listenerBuffer) {" % ev.interface)
+            for line in copies:
+                w("            " + line)
             w("            listener->%s(*e%s);" % (ev.method, values))
             w("        }")
         w("    }")

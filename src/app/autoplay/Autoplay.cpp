@@ -5,13 +5,13 @@
 #include <limits>
 #include <utility>
 
-#include "Core/ApplicationStates/TransitionListener.h"
 #include "Core/GameLevels/LevelSchema.h"
 #include "Core/UI/UIButton.h"
 #include "Game/DeadSquareView.h"
 #include "Game/FinishLogick.h"
 #include "Game/GunView.h"
 #include "Generated/Contexts.h"
+#include "autoplay/TransitionListener.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -108,7 +108,7 @@ const char* ToString(AutoplayGoal goal) {
 
 Autoplay::Autoplay(engine::Engine& engine, AutoplayGoal goal, int levels)
     : _engine(engine), _goal(goal), _levels(levels) {
-    _listener = std::make_unique<Core::ApplicationStates::TransitionListener>(
+    _listener = std::make_unique<TransitionListener>(
         Contexts::sharedInstance()->state(), [this](const std::string& state) { OnState(state); });
 }
 

@@ -17,11 +17,9 @@ class Engine;
 class InputDriver;
 }  // namespace engine
 
-namespace Core::ApplicationStates {
-class TransitionListener;
-}
-
 namespace app {
+
+class TransitionListener;
 
 enum class AutoplayGoal { Win, Lose };
 
@@ -73,7 +71,7 @@ private:
     engine::Engine& _engine;
     AutoplayGoal _goal;
     int _levels;
-    std::unique_ptr<Core::ApplicationStates::TransitionListener> _listener;
+    std::unique_ptr<TransitionListener> _listener;
     std::string _state;
     // A state's button is tapped once per time it is entered.
     int _stateSerial = 0;

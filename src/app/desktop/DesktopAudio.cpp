@@ -83,17 +83,14 @@ void DesktopAudio::Update(engine::Scene& scene, const std::filesystem::path& res
     for (engine::AudioSource* source : scene.FindObjectsOfType<engine::AudioSource>())
         sources[source->GetInstanceID()] = source;
 
-    const auto& played = output_->played();
-    if (played.size() < heard_)
-        heard_ = 0;  // the record was cleared
+    output_->Drain(heard_);
     // Clips are read before the lock, so the device never waits on the disk.
     struct Start {
         engine::PlayedSound sound;
         std::shared_ptr<const ClipSamples> clip;
     };
     std::vector<Start> starts;
-    for (; heard_ < played.size(); ++heard_) {
-        const engine::PlayedSound& sound = played[heard_];
+    for (const engine::PlayedSound& sound : heard_) {
         const auto it = sources.find(sound.source);
         if (it == sources.end() || !it->second->clip() || !it->second->isPlaying())
             continue;  // stopped again within the frame

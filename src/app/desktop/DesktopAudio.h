@@ -5,8 +5,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/desktop/AudioMixer.h"
+#include "engine/AudioOutput.h"
 
 namespace engine {
 class AudioOutput;
@@ -41,7 +43,7 @@ private:
     std::uint32_t device_ = 0;
     std::unique_ptr<AudioMixer> mixer_;
     std::shared_ptr<engine::AudioOutput> output_;
-    std::size_t heard_ = 0;
+    std::vector<engine::PlayedSound> heard_;  // the starts drained this frame
     // Decoded clips by file; a file that failed to decode maps to nullptr (logged once).
     std::map<std::string, std::shared_ptr<const ClipSamples>> clips_;
 };

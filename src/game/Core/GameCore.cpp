@@ -20,33 +20,6 @@
 
 namespace Core {
 
-const char* const GameCoreSystems::kPlaces[24] = {
-    "InAppPurchaseSystems",
-    "AdvertisementsSystems",
-    "AnalyticSystems",
-    "EditorInputSystem",
-    "DataStorageGroupSystems",
-    "InputGroupSystems",
-    "AudioSystems",
-    "UserDataSystems",
-    "ApplicationStateTransitionSystems",
-    "GameLevelsSystems",
-    "GameSystems",
-    "AdvertisementEventSystems",
-    "AdvertisementCleanupSystems",
-    "AnalyticEventSystems",
-    "AnalyticCleanupSystems",
-    "InAppPurchaseEventSystems",
-    "GameEventSystems",
-    "GameCleanupSystems",
-    "InputCleanupSystems",
-    "InputEventSystems",
-    "StateEventSystems",
-    "StateCleanupSystems",
-    "UiEventSystems",
-    "UiCleanupSystems",
-};
-
 GameCoreSystems::GameCoreSystems(Contexts& contexts) {
     auto& gameConfig = Configs::ConfigsCatalogsManager::GetConfig<GameConfig>();
     auto& debugLogConfig = Configs::ConfigsCatalogsManager::GetConfig<DebugLogConfig>();

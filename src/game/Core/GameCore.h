@@ -14,10 +14,6 @@ namespace Core {
 class GameCoreSystems final : public ecs::Systems {
 public:
     explicit GameCoreSystems(Contexts& contexts);
-
-    // The places of the root group, in order; a place whose group has not been
-    // built yet holds an empty group of that name.
-    static const char* const kPlaces[24];
 };
 
 // The one scene behaviour that owns the world and drives the root group.

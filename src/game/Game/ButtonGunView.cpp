@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "ContentError.h"
 #include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Game/ButtonPress.h"
 #include "Generated/Contexts.h"
@@ -19,25 +20,25 @@ void ButtonGunView::Start() {
             gun->Init(*entity);
             _gunEntity = entity;
             _contextLifetime = entity->context().lifetime();
-            const auto gone =
-                entity->OnDestroyEntity().Connect([this](ecs::Entity&) { _gunEntity = nullptr; });
-            _gunWatch.Add(*entity, [entity, gone] { entity->OnDestroyEntity().Disconnect(gone); });
+            // Heard only while this button stands.
+            entity->OnDestroyEntity().Connect(
+                _answers.Bind([this](ecs::Entity&) { _gunEntity = nullptr; }));
         } catch (const std::exception& error) {
             // A gun already bound to another button keeps its own entity.
             entity->Destroy();
-            engine::Debug::LogError("ButtonGunView on " + name() + ": " + error.what());
+            LogContentError("ButtonGunView", name(), error.what(), "this button runs no gun");
         }
     } else {
-        engine::Debug::LogError("ButtonGunView on " + name() + ": _gunView is not set");
+        LogContentError("ButtonGunView", name(), "_gunView is not set", "this button runs no gun");
     }
     if (auto* renderer = GetComponent<engine::Renderer>())
         _mRButtons = engine::RefTo(*renderer);
     else
-        engine::Debug::LogError("ButtonGunView on " + name() + ": no renderer to show its state");
+        LogContentError("ButtonGunView", name(), "no renderer", "its state is not shown");
     if (_model)
         _startButtonPosition = _model->position();
     else
-        engine::Debug::LogError("ButtonGunView on " + name() + ": _model is not set");
+        LogContentError("ButtonGunView", name(), "_model is not set", "the button does not move");
     if (!_gameConfig->_buttonIsTrigger)
         StartCoroutine(ActivateTrap());
     _audioConfig = &ConfigsCatalogsManager::GetConfig<Core::Audio::AudioConfig>();

@@ -5,10 +5,10 @@
 
 #include "Core/Audio/AudioConfig.h"
 #include "Core/Configs/GameConfigs.h"
-#include "Core/Extension/ListenerRegistrations.h"
 #include "Game/GunView.h"
 #include "Generated/Game/GameEntity.h"
 #include "engine/Animator.h"
+#include "engine/AnswerGuard.h"
 #include "engine/Behaviour.h"
 #include "engine/Collider.h"
 #include "engine/Ref.h"
@@ -49,5 +49,5 @@ private:
 
     // The gun entity goes with the level; a button left behind must not touch it then.
     std::weak_ptr<void> _contextLifetime;
-    Core::Extension::ListenerRegistrations _gunWatch;
+    engine::AnswerGuard _answers;
 };

@@ -1,5 +1,6 @@
 #include "Game/ButtonView.h"
 
+#include "ContentError.h"
 #include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Game/ButtonPress.h"
 #include "engine/Debug.h"
@@ -12,13 +13,13 @@ void ButtonView::Start() {
     if (auto* renderer = GetComponent<engine::Renderer>())
         _mRButtons = engine::RefTo(*renderer);
     else
-        engine::Debug::LogError("ButtonView on " + name() + ": no renderer to show its state");
+        LogContentError("ButtonView", name(), "no renderer", "its state is not shown");
     if (_model)
         _startButtonPosition = _model->position();
     else
-        engine::Debug::LogError("ButtonView on " + name() + ": _model is not set");
+        LogContentError("ButtonView", name(), "_model is not set", "the button does not move");
     if (!_imageCircle)
-        engine::Debug::LogError("ButtonView on " + name() + ": _imageCircle is not set");
+        LogContentError("ButtonView", name(), "_imageCircle is not set", "no cool-down is shown");
     if (!_gameConfig->_buttonIsTrigger)
         StartCoroutine(ActivateTrap());
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ContentError.h"
 #include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Generated/Contexts.h"
 #include "engine/Debug.h"
@@ -24,7 +25,7 @@ void HelView::Init(ecs::Entity& iEntity) {
         _downPosition = target->position();
     } else {
         // Without a landing point it hovers where it is; the level can still be won.
-        engine::Debug::LogError("HelView on " + name() + ": _downTarget is not set");
+        LogContentError("HelView", name(), "_downTarget is not set", "it hovers where it is");
         _downPosition = transform().position();
     }
     Listen<IHelicopterMoveDownListener>(entity, this);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "Core/Configs/GameConfigs.h"
 #include "Core/Extension/VistelAdv.h"
 #include "Generated/Game/Game.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ContentError.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -59,8 +60,9 @@ engine::GameObject* ObjectPooler::InstantiateObject(ObjectInfo::ObjectType type,
     for (const ObjectInfo& info : objectsInfo) {
         if (info.Type != type) continue;
         if (!info.Prefab) {
-            engine::Debug::LogError(std::string("ObjectPooler: the ") + TypeName(type) +
-                                    " entry has no template");
+            LogContentError("ObjectPooler", name(),
+                            std::string("the ") + TypeName(type) + " entry has no template",
+                            "no object is made");
             return nullptr;
         }
         engine::GameObject& made = gameObject().scene().Instantiate(*info.Prefab, &parent);
@@ -68,14 +70,16 @@ engine::GameObject* ObjectPooler::InstantiateObject(ObjectInfo::ObjectType type,
         made.SetActive(false);
         return &made;
     }
-    engine::Debug::LogError(std::string("ObjectPooler: no entry for ") + TypeName(type));
+    LogContentError("ObjectPooler", name(), std::string("no entry for ") + TypeName(type),
+                    "no object is made");
     return nullptr;
 }
 
 engine::GameObject* ObjectPooler::GetObject(ObjectInfo::ObjectType type) {
     auto it = pools.find(type);
     if (it == pools.end() || it->second.Container() == nullptr) {
-        engine::Debug::LogError(std::string("ObjectPooler: no pool for ") + TypeName(type));
+        LogContentError("ObjectPooler", name(), std::string("no pool for ") + TypeName(type),
+                        "no object is handed out");
         return nullptr;
     }
     Pool& pool = it->second;
@@ -100,13 +104,15 @@ void ObjectPooler::DestroyObject(engine::GameObject& obj) {
         if ((pooled = dynamic_cast<const IPooledObject*>(component)) != nullptr) break;
     }
     if (pooled == nullptr) {
-        engine::Debug::LogError("ObjectPooler: " + obj.name() + " is not a pooled object");
+        LogContentError("ObjectPooler", name(), obj.name() + " is not a pooled object",
+                        "it is left as it is");
         return;
     }
     auto it = pools.find(pooled->Type());
     if (it == pools.end()) {
-        engine::Debug::LogError(std::string("ObjectPooler: no pool for ") +
-                                TypeName(pooled->Type()));
+        LogContentError("ObjectPooler", name(),
+                        std::string("no pool for ") + TypeName(pooled->Type()),
+                        "the object is left as it is");
         return;
     }
     it->second.Objects().push_back(engine::RefTo(obj));

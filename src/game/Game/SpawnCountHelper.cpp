@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "ContentError.h"
 #include "Core/Configs/ConfigsCatalogsManager.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -18,8 +19,9 @@ void SpawnCountHelper::GenerateGrid() {
     _gameConfig = &Core::Configs::ConfigsCatalogsManager::GetConfig<GameConfig>();
     std::vector<preTrDist> cells;
     if (_Cell > 0 && !_gameConfig->_gridPrefab) {
-        throw std::runtime_error("SpawnCountHelper " + gameObject().name() +
-                                 ": GameConfig._gridPrefab is not set");
+        throw std::runtime_error(ContentError("SpawnCountHelper", gameObject().name(),
+                                              "GameConfig._gridPrefab is not set",
+                                              "the level is not loaded"));
     }
     const float d = _diametrUnit;
     const int h = _Cell / 2;

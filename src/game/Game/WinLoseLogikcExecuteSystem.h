@@ -16,7 +16,7 @@ public:
 private:
     GameContext* _gameContext = nullptr;
     ecs::Group<GameEntity>* _enemyGroup = nullptr;
-    ecs::Group<GameEntity>* _playerGroup = nullptr;  // never built
+    [[maybe_unused]] ecs::Group<GameEntity>* _playerGroup = nullptr;  // never built
     ecs::Group<GameEntity>* _helGroup = nullptr;
     std::vector<GameEntity*> _helicopters;
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ContentError.h"
 #include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Core/Configs/GameConfigs.h"
 #include "Generated/Contexts.h"
@@ -23,13 +24,14 @@ void UIGameScreen::Init(ecs::Entity& iEntity) {
     if (GameEntity* level = game.currentGameLevelEntity())
         RegisterGameLevelListeners(*level);
     else
-        engine::Debug::LogError("UIGameScreen on " + gameObject().name() +
-                                ": there is no current-game-level entity to listen on");
+        LogContentError("UIGameScreen", gameObject().name(),
+                        "there is no current-game-level entity to listen on",
+                        "the level's counts and arrows are not shown");
     if (GameEntity* user = game.userDataEntity())
         RegisterUserDataListeners(*user);
     else
-        engine::Debug::LogError("UIGameScreen on " + gameObject().name() +
-                                ": there is no user-data entity to listen on");
+        LogContentError("UIGameScreen", gameObject().name(),
+                        "there is no user-data entity to listen on", "the stamina is not shown");
 
     if (engine::Slider* slider = _slider.get())
         slider->maxValue(_gameConfig->_allStaminaPlayer);
@@ -50,8 +52,8 @@ void UIGameScreen::Init(ecs::Entity& iEntity) {
     note(bool(_countDeathSlider), "_countDeathSlider");
     note(bool(_anim), "_anim");
     if (!unset.empty()) {
-        engine::Debug::LogError("UIGameScreen on " + gameObject().name() + ": not set: " + unset +
-                                "; what they show stays as the scene has it");
+        LogContentError("UIGameScreen", gameObject().name(), "not set: " + unset,
+                        "what they show stays as the scene has it");
     }
 }
 

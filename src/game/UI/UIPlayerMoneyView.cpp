@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ContentError.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 
@@ -15,8 +16,8 @@ void UIPlayerMoneyView::Init(ecs::Entity& iEntity) {
     Listen<IUIPlayerMoneyHideListener>(*entity, this);
     Listen<IUIPlayerMoneyValueListener>(*entity, this);
     if (!moneyTextField) {
-        engine::Debug::LogError("UIPlayerMoneyView on " + gameObject().name() +
-                                ": moneyTextField is not set; the money is not shown");
+        LogContentError("UIPlayerMoneyView", gameObject().name(), "moneyTextField is not set",
+                        "the money is not shown");
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ContentError.h"
 #include "Core/UI/UIElement.h"
 #include "Core/UI/UIScreen.h"
 #include "Dbg.h"
@@ -18,15 +19,17 @@ namespace {
 
 // An empty or repeated slot is a set-up error: it is reported and skipped, the others still work.
 void ReportEmptySlot(const Core::UI::UIRootSchema& schema, const char* list, std::size_t slot) {
-    engine::Debug::LogError("UIRootSchema on " + schema.gameObject().name() + ": " + list + "[" +
-                            std::to_string(slot) + "] is empty and is skipped");
+    LogContentError("UIRootSchema", schema.gameObject().name(),
+                    std::string(list) + "[" + std::to_string(slot) + "] is empty",
+                    "the slot is skipped");
 }
 
 void ReportRepeatedSlot(const Core::UI::UIRootSchema& schema, const char* list, std::size_t slot,
                         std::size_t first) {
-    engine::Debug::LogError("UIRootSchema on " + schema.gameObject().name() + ": " + list + "[" +
-                            std::to_string(slot) + "] repeats " + list + "[" +
-                            std::to_string(first) + "] and is skipped");
+    LogContentError("UIRootSchema", schema.gameObject().name(),
+                    std::string(list) + "[" + std::to_string(slot) + "] repeats " + list + "[" +
+                        std::to_string(first) + "]",
+                    "the slot is skipped");
 }
 
 // Gives each view of the list a fresh entity; a view can stand for one entity only, so a

@@ -1,5 +1,6 @@
 #include "UI/UIVictoryScreen.h"
 
+#include "ContentError.h"
 #include "Generated/Contexts.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
@@ -14,14 +15,14 @@ void UIVictoryScreen::Init(ecs::Entity& iEntity) {
     // Without its reward view the screen still opens; only its labels stay as they are.
     UIPlayerMoneyRewardView* view = _uiPlayerMoneyrewardView.get();
     if (view == nullptr) {
-        engine::Debug::LogError("UIVictoryScreen on " + gameObject().name() +
-                                ": _uiPlayerMoneyrewardView is not set; no reward view listens");
+        LogContentError("UIVictoryScreen", gameObject().name(),
+                        "_uiPlayerMoneyrewardView is not set", "no reward view listens");
         return;
     }
     GameEntity* user = Contexts::sharedInstance()->game().userDataEntity();
     if (user == nullptr) {
-        engine::Debug::LogError("UIVictoryScreen on " + gameObject().name() +
-                                ": there is no user-data entity to listen on");
+        LogContentError("UIVictoryScreen", gameObject().name(),
+                        "there is no user-data entity to listen on", "no reward view listens");
         return;
     }
     view->Listen<IUserDataCurrentGameLevelListener>(*user, view);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/ApplicationStates/TransitionListener.h"
 #include "Core/UI/UIScreen.h"
+#include "autoplay/TransitionListener.h"
 
 // A headless engine over the game's content (or over a folder the test writes), with every
 // static of the application core reset before and after, and a recorder of state transitions.
@@ -55,6 +55,8 @@ public:
         options.resourceRoot =
             assets == Assets::Game ? std::filesystem::path(TA_TEST_ASSETS) : dir_.path() / "assets";
         options.dataDirectory = dir_.path() / "data";
+        // The game's tests check what was asked of the animators and the services.
+        options.recordCalls = true;
         std::filesystem::create_directories(options.resourceRoot);
         engine_ = std::make_unique<engine::Engine>(options);
         RegisterGameTypes(engine_->types());
@@ -126,7 +128,7 @@ public:
 
 private:
     std::vector<std::string> heard_;
-    Core::ApplicationStates::TransitionListener listener_;
+    app::TransitionListener listener_;
 };
 
 using Heard = std::vector<std::string>;

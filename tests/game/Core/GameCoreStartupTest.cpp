@@ -134,6 +134,9 @@ TEST(GameCoreStartupTest, StoredTextThatIsNoObjectIsTreatedAsNothingStored) {
         {"not JSON", "{" + money + ":"},
         {"an array", "[1,2]"},
         {"a number", "42"},
+        {"nested too deep",
+         "{" + money + ":40,\"Other\":" + std::string(300, '[') + std::string(300, ']') + "}"},
+        {"half a million levels", std::string(500000, '[') + std::string(500000, ']')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

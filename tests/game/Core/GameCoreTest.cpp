@@ -44,8 +44,34 @@ TEST(GameCoreTest, TheRootGroupHoldsItsTwentyFourPlacesInOrder) {
     std::vector<std::string> names;
     for (const auto& child : children)
         names.push_back(PlaceName(*child));
-    EXPECT_EQ(names, std::vector<std::string>(std::begin(Core::GameCoreSystems::kPlaces),
-                                              std::end(Core::GameCoreSystems::kPlaces)));
+    // Typed here, not taken from the code's own table, so that a wrong entry there shows.
+    const std::vector<std::string> expected = {
+        "InAppPurchaseSystems",
+        "AdvertisementsSystems",
+        "AnalyticSystems",
+        "EditorInputSystem",
+        "DataStorageGroupSystems",
+        "InputGroupSystems",
+        "AudioSystems",
+        "UserDataSystems",
+        "ApplicationStateTransitionSystems",
+        "GameLevelsSystems",
+        "GameSystems",
+        "AdvertisementEventSystems",
+        "AdvertisementCleanupSystems",
+        "AnalyticEventSystems",
+        "AnalyticCleanupSystems",
+        "InAppPurchaseEventSystems",
+        "GameEventSystems",
+        "GameCleanupSystems",
+        "InputCleanupSystems",
+        "InputEventSystems",
+        "StateEventSystems",
+        "StateCleanupSystems",
+        "UiEventSystems",
+        "UiCleanupSystems",
+    };
+    EXPECT_EQ(names, expected);
 
     for (int place : {5, 8, 9}) {
         SCOPED_TRACE(place);

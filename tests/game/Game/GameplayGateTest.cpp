@@ -56,21 +56,12 @@ TEST(GameplayGroupTest, TheGameplaySystemsStandAtTheirPlaces) {
     for (const auto& child : gameplay->children())
         names.push_back(NameOf(*child));
 
-    // Places 8 and 9 belong to the turrets and the explosions; where present they stand there.
-    const Names others = {"TurretShootingExecuteSystem", "EnemyExplosiveReactiveSystem"};
-    Names ours;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == others[0] || names[i] == others[1]) {
-            EXPECT_EQ(i, names[i] == others[0] ? 7u : 8u) << names[i];
-            continue;
-        }
-        ours.push_back(names[i]);
-    }
-    EXPECT_EQ(ours,
+    EXPECT_EQ(names,
               (Names{"GameLoadPlayerDataCompleteReactSystem", "MovePlayerWithJoystickExecuteSystem",
                      "SearchEnemyExecuteSystem", "ActivateEnemyExecuteSystem",
                      "HelperArrowExecuteSystem", "HelperHelArrowExecuteSystem",
-                     "StaminaControlExecuteSystem", "PlayerDeadExecuteSystem",
+                     "StaminaControlExecuteSystem", "TurretShootingExecuteSystem",
+                     "EnemyExplosiveReactiveSystem", "PlayerDeadExecuteSystem",
                      "WinLoseLogikcExecuteSystem", "UISystems", "GameCameraSystems"}));
 }
 

@@ -232,7 +232,8 @@ TEST(GunButtonTest, AButtonWithoutAGunReportsItAndStillCycles) {
     field.Pass();
     const auto errors = log.messages(engine::LogType::Error);
     ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors.front(), "ButtonGunView on GunButton: _gunView is not set");
+    EXPECT_EQ(errors.front(),
+              "ButtonGunView 'GunButton': _gunView is not set; this button runs no gun");
     EXPECT_EQ(field.game.count(), entities);
     EXPECT_EQ(button._gunEntity, nullptr);
     field.Passes(4);
@@ -254,7 +255,7 @@ TEST(GunButtonTest, AGunNamedByTwoButtonsBelongsToTheFirstAndLeaksNoEntity) {
     EXPECT_EQ(gun.gameEntity(), first._gunEntity);
     int refusals = 0;
     for (const std::string& error : log.messages(engine::LogType::Error)) {
-        if (error.rfind("ButtonGunView on GunButton: ", 0) == 0 &&
+        if (error.rfind("ButtonGunView 'GunButton': ", 0) == 0 &&
             error.find("already linked") != std::string::npos)
             ++refusals;
     }

@@ -136,7 +136,8 @@ TEST_F(HelicopterTest, WithoutALandingPointItHoversReportsItAndCanStillWin) {
     engine::LogCapture log;
     HelView& view = Helicopter({1, 15, 2}, nullptr);
     EXPECT_EQ(log.messages(engine::LogType::Error),
-              (std::vector<std::string>{"HelView on Helicopter: _downTarget is not set"}));
+              (std::vector<std::string>{
+                  "HelView 'Helicopter': _downTarget is not set; it hovers where it is"}));
     Tick(view);
     ExpectNear(view.transform().position(), {1, 15, 2});
     view.gameEntity()->isHelicopterMoveUp(true);

@@ -367,9 +367,10 @@ TEST(TrapButtonTest, MissingContentIsReportedAndTheTrapStillFires) {
     field.Pass();
     const auto errors = log.messages(engine::LogType::Error);
     EXPECT_EQ(errors,
-              (std::vector<std::string>{"ButtonView on BareButton: no renderer to show its state",
-                                        "ButtonView on BareButton: _model is not set",
-                                        "ButtonView on BareButton: _imageCircle is not set"}));
+              (std::vector<std::string>{
+                  "ButtonView 'BareButton': no renderer; its state is not shown",
+                  "ButtonView 'BareButton': _model is not set; the button does not move",
+                  "ButtonView 'BareButton': _imageCircle is not set; no cool-down is shown"}));
     field.Pass();
     field.Pass();
     EXPECT_TRUE(collider.enabled());

@@ -192,6 +192,69 @@ TEST_F(EventSystemsTest, ListenersHearTheObjectTheDispatchBeganWithUnlessThePool
     }
 }
 
+// A listener that replaces its component twice: the second replace takes the object the
+// dispatch began with back from the pool and writes into it.
+template <class Entity, class Interface, class Value>
+struct ReplacingRecorder : Interface {
+    std::vector<Value> heard;
+    std::function<void(Entity&)> action;
+    void Hear(Entity& e, const Value& value) {
+        heard.push_back(value);
+        if (action)
+            action(e);
+        heard.push_back(value);  // the argument once the listener has changed the component
+    }
+};
+
+struct PositionRecorder : ReplacingRecorder<GameEntity, IPositionListener, engine::Vector3> {
+    void OnPosition(GameEntity& e, const engine::Vector3& value) override { Hear(e, value); }
+};
+
+struct PriceRecorder : ReplacingRecorder<InAppPurchaseEntity, IProductPriceListener, std::string> {
+    void OnProductPrice(InAppPurchaseEntity& e, const std::string& value) override {
+        Hear(e, value);
+    }
+};
+
+TEST_F(EventSystemsTest, ArgumentStaysWhatWasReadWhenTheListenerWasCalled) {
+    {
+        SCOPED_TRACE("vector value");
+        GameEntity* e = game.CreateEntity();
+        PositionRecorder first, second;
+        first.action = [](GameEntity& entity) {
+            entity.ReplacePosition({2, 0, 0});
+            entity.ReplacePosition({3, 0, 0});
+        };
+        e->AddPositionListener(&first);
+        e->AddPositionListener(&second);
+        e->AddPosition({1, 0, 0});
+        events.Execute();
+        ASSERT_EQ(first.heard.size(), 2u);
+        EXPECT_EQ(first.heard[0].x, 1);
+        EXPECT_EQ(first.heard[1].x, 1);
+        // The later listener reads the object at its own call: the pool handed it out again.
+        ASSERT_EQ(second.heard.size(), 2u);
+        EXPECT_EQ(second.heard[0].x, 3);
+    }
+    {
+        SCOPED_TRACE("string value");
+        InAppPurchaseEventSystems purchaseEvents(*contexts);
+        InAppPurchaseEntity* e = contexts->inAppPurchase().CreateEntity();
+        PriceRecorder first, second;
+        first.action = [](InAppPurchaseEntity& entity) {
+            entity.ReplaceProductPrice("2.00 long enough not to fit a short string");
+            entity.ReplaceProductPrice("3.00 long enough not to fit a short string");
+        };
+        e->AddProductPriceListener(&first);
+        e->AddProductPriceListener(&second);
+        e->AddProductPrice("1.00");
+        purchaseEvents.Execute();
+        EXPECT_EQ(first.heard, (std::vector<std::string>{"1.00", "1.00"}));
+        ASSERT_EQ(second.heard.size(), 2u);
+        EXPECT_EQ(second.heard[0], "3.00 long enough not to fit a short string");
+    }
+}
+
 struct MoveUpListener : IHelicopterMoveUpListener {
     GameEntity* levelEntity = nullptr;
     int heard = 0;

@@ -391,7 +391,7 @@ TEST(UIGameScreenTest, UnsetReferencesAreReportedOnceAndSkipped) {
     const Names errors = OfTheScreen(log.messages(LogType::Error));
     ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
     EXPECT_EQ(errors[0],
-              "UIGameScreen on GameScreen: not set: _tmpCount, _TrArrow, _RotArrow, _TrArrowHel, "
+              "UIGameScreen 'GameScreen': not set: _tmpCount, _TrArrow, _RotArrow, _TrArrowHel, "
               "_RotArrowHel, _slider, _countDeathSlider, _anim; what they show stays as the scene "
               "has it");
 

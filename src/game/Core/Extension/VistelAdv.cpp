@@ -1,5 +1,6 @@
 #include "Core/Extension/VistelAdv.h"
 
+#include "ContentError.h"
 #include "Core/Extension/EntityLink.h"
 #include "engine/EngineError.h"
 #include "engine/GameObject.h"
@@ -82,8 +83,9 @@ void VistelAdvUi::Init(ecs::Entity& iEntity) {
     UiEntity& entity = As<UiEntity>(iEntity, "VistelAdvUi", gameObject());
     auto* rect = gameObject().GetComponent<engine::RectTransform>();
     if (rect == nullptr) {
-        throw engine::EngineError("VistelAdvUi on " + gameObject().name() +
-                                  ": the object has no rectangle transform");
+        throw engine::EngineError(ContentError("VistelAdvUi", gameObject().name(),
+                                               "the object has no rectangle transform",
+                                               "the view is not bound"));
     }
     VistelAdv::Init(iEntity);
     _uiEntity = &entity;

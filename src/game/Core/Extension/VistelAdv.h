@@ -47,9 +47,6 @@ public:
         _listeners.Add(entity, [&entity, listener] { RemoveListener(entity, listener); });
     }
 
-    // Bound to a live entity: from Init until the entity or its context goes.
-    bool IsBound() const { return _boundEntity != nullptr && !_contextLifetime.expired(); }
-
 protected:
     // Takes this view's registrations off; views have no teardown of their own.
     void OnDestroy() final;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ContentError.h"
 #include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Core/Configs/GameConfigs.h"
 #include "Core/GameLevels/LevelSchema.h"
@@ -65,8 +66,9 @@ void CompleteLoadGameLevelSystem::Load() {
         instance = &engine::Engine::current().scene().Instantiate(level);
         auto* schema = instance->GetComponent<LevelSchema>();
         if (schema == nullptr) {
-            throw std::runtime_error("The level template " + level.path() +
-                                     " has no LevelSchema on its root");
+            throw std::runtime_error(ContentError("Level template", level.path(),
+                                                  "no LevelSchema on its root",
+                                                  "the level is not loaded"));
         }
         // The instance bears the template's own name.
         if (!level.roots().empty()) schema->GameObjectName(level.roots().front().name);

@@ -1,8 +1,10 @@
 #include "Core/GameLevels/LevelSchema.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <typeindex>
 
+#include "ContentError.h"
 #include "Core/Configs/ConfigsCatalogsManager.h"
 #include "Game/EnemyView.h"
 #include "Game/PlayerView.h"
@@ -16,6 +18,10 @@
 namespace Core::GameLevels {
 
 namespace {
+
+// What one level may ask for.
+constexpr int kMaxCellsPerSide = 100;
+constexpr std::int64_t kMaxEnemies = 100000;
 
 // Enemies wait out of sight until their cell is known.
 constexpr engine::Vector3 kEnemyParking{1000.0f, 1000.0f, 1000.0f};
@@ -69,7 +75,8 @@ void LevelSchema::Init(ecs::Entity& iEntity) {
 }
 
 void LevelSchema::Refuse(const std::string& problem) const {
-    throw std::runtime_error("Level " + gameObject().name() + ": " + problem);
+    throw std::runtime_error(
+        ContentError("LevelSchema", gameObject().name(), problem, "the level is not loaded"));
 }
 
 void LevelSchema::CheckContent() const {
@@ -87,13 +94,19 @@ void LevelSchema::CheckContent() const {
     }
 
     // A spawner cannot hold more enemies than its grid has cells: the level is refused
-    // rather than built with enemies stacked or missing.
-    int total = 0;
+    // rather than built with enemies stacked or missing. Grids and enemy counts are bounded,
+    // so that content cannot ask for more than memory holds.
+    std::int64_t total = 0;
     const engine::Transform& spawners = *_trSpawnTarget;
     for (int i = 0; i < spawners.childCount(); ++i) {
         const auto* spawner = spawners.GetChild(i)->gameObject().GetComponent<SpawnCountHelper>();
         if (spawner == nullptr)
             continue;
+        if (spawner->_Cell > kMaxCellsPerSide) {
+            Refuse("spawner " + spawner->gameObject().name() + " has _Cell " +
+                   std::to_string(spawner->_Cell) + ", more than " +
+                   std::to_string(kMaxCellsPerSide) + " cells per side");
+        }
         if (spawner->enemyCountSpawn > spawner->CellCount()) {
             Refuse("spawner " + spawner->gameObject().name() + " has enemyCountSpawn " +
                    std::to_string(spawner->enemyCountSpawn) + " but its grid has only " +
@@ -101,6 +114,10 @@ void LevelSchema::CheckContent() const {
                    std::to_string(spawner->_Cell) + ")");
         }
         total += spawner->enemyCountSpawn;
+    }
+    if (total > kMaxEnemies) {
+        Refuse("its spawners have " + std::to_string(total) + " enemies, more than " +
+               std::to_string(kMaxEnemies));
     }
     if (total == 0)
         return;

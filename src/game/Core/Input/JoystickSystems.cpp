@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "ContentError.h"
 #include "Core/Input/JoystickTools.h"
 #include "Core/UI/UICamera.h"
 #include "engine/Camera.h"
@@ -59,9 +60,9 @@ void JoystickInitializeSystem::Initialize() {
         return;  // destroyed before the first pass
 
     // Settings that would divide by zero later are refused here, where the content is named.
-    const std::string where = "Joystick '" + view->gameObject().name() + "': ";
-    const auto refuse = [&where](const std::string& problem) {
-        engine::Debug::LogError(where + problem + "; the joystick is not made");
+    const std::string& name = view->gameObject().name();
+    const auto refuse = [&name](const std::string& problem) {
+        LogContentError("Joystick", name, problem, "the joystick is not made");
     };
     auto* baseRect = dynamic_cast<engine::RectTransform*>(&view->transform());
     engine::RectTransform* background = view->Background();
@@ -90,12 +91,13 @@ void JoystickInitializeSystem::Initialize() {
     if (auto* uiCamera = engine::Object::FindObjectOfType<UI::UICamera>()) {
         camera = uiCamera->GetCamera();
         if (camera == nullptr) {
-            engine::Debug::LogError(where + "UICamera '" + uiCamera->gameObject().name() +
-                                    "' has no camera; screen points are used as they are");
+            LogContentError("Joystick", name,
+                            "UICamera '" + uiCamera->gameObject().name() + "' has no camera",
+                            "screen points are used as they are");
         }
     } else {
-        engine::Debug::LogError(where + "the scene has no UICamera; screen points are used as " +
-                                "they are");
+        LogContentError("Joystick", name, "the scene has no UICamera",
+                        "screen points are used as they are");
     }
 
     GameEntity* entity = _gameContext.CreateEntity();

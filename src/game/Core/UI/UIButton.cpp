@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "ContentError.h"
 #include "Generated/Contexts.h"
 #include "engine/Debug.h"
 
@@ -61,13 +62,13 @@ void UIButton::Reaction() {
     }
     const int index = Index() - 1;
     if (index < 0) {
-        engine::Debug::LogError("UIButton '" + name() + "': no Input component is named '" +
-                                componentName + "'");
+        LogContentError("UIButton", name(), "no Input component is named '" + componentName + "'",
+                        "the press does nothing");
         return;
     }
     if (!IsButtonFlag(index)) {
-        engine::Debug::LogError("UIButton '" + name() + "': '" + componentName +
-                                "' is not a button component");
+        LogContentError("UIButton", name(), "'" + componentName + "' is not a button component",
+                        "the press does nothing");
         return;
     }
     InputContext& input = Contexts::sharedInstance()->input();

@@ -26,20 +26,20 @@ const std::vector<std::string>& AdvertisementComponentsLookup::componentNames() 
 
 const std::vector<ecs::ComponentType>& AdvertisementComponentsLookup::componentTypes() {
     static const std::vector<ecs::ComponentType> types{
-        {"AdvertisementServiceInitializedListenerComponent", &ecs::CreateComponentOf<::AdvertisementServiceInitializedListenerComponent>},
-        {"AdvertisementStateListenerComponent", &ecs::CreateComponentOf<::AdvertisementStateListenerComponent>},
-        {"Core.Advertisement.AdvertisementServiceInitializedComponent", &ecs::CreateComponentOf<::Core::Advertisement::AdvertisementServiceInitializedComponent>},
-        {"Core.Advertisement.AdvertisementStateComponent", &ecs::CreateComponentOf<::Core::Advertisement::AdvertisementStateComponent>},
-        {"Core.Advertisement.BannerAdComponent", &ecs::CreateComponentOf<::Core::Advertisement::BannerAdComponent>},
-        {"Core.Advertisement.BannerPositionOnBottomComponent", &ecs::CreateComponentOf<::Core::Advertisement::BannerPositionOnBottomComponent>},
-        {"Core.Advertisement.BannerPositionOnTopComponent", &ecs::CreateComponentOf<::Core::Advertisement::BannerPositionOnTopComponent>},
-        {"Core.Advertisement.DeactivatingAdComponent", &ecs::CreateComponentOf<::Core::Advertisement::DeactivatingAdComponent>},
-        {"Core.Advertisement.DisableAdvertisementComponent", &ecs::CreateComponentOf<::Core::Advertisement::DisableAdvertisementComponent>},
-        {"Core.Advertisement.InterstitialAdComponent", &ecs::CreateComponentOf<::Core::Advertisement::InterstitialAdComponent>},
-        {"Core.Advertisement.LoadAdvertisementComponent", &ecs::CreateComponentOf<::Core::Advertisement::LoadAdvertisementComponent>},
-        {"Core.Advertisement.RewardedAdComponent", &ecs::CreateComponentOf<::Core::Advertisement::RewardedAdComponent>},
-        {"Core.Advertisement.ServiceComponent", &ecs::CreateComponentOf<::Core::Advertisement::ServiceComponent>},
-        {"Core.Advertisement.ShowAdvertisementComponent", &ecs::CreateComponentOf<::Core::Advertisement::ShowAdvertisementComponent>},
+        ecs::ComponentTypeOf<::AdvertisementServiceInitializedListenerComponent>("AdvertisementServiceInitializedListenerComponent"),
+        ecs::ComponentTypeOf<::AdvertisementStateListenerComponent>("AdvertisementStateListenerComponent"),
+        ecs::ComponentTypeOf<::Core::Advertisement::AdvertisementServiceInitializedComponent>("Core.Advertisement.AdvertisementServiceInitializedComponent"),
+        ecs::ComponentTypeOf<::Core::Advertisement::AdvertisementStateComponent>("Core.Advertisement.AdvertisementStateComponent"),
+        ecs::ComponentTypeOf<::Core::Advertisement::BannerAdComponent>("Core.Advertisement.BannerAdComponent"),
+        ecs::ComponentTypeOf<::Core::Advertisement::BannerPositionOnBottomComponent>("Core.Advertisement.BannerPositionOnBottomComponent"),
+        ecs::ComponentTypeOf<::Core::Advertisement::BannerPositionOnTopComponent>("Core.Advertisement.BannerPositionOnTopComponent"),
+        ecs::ComponentTypeOf<::Core::Advertisement::DeactivatingAdComponent>("Core.Advertisement.DeactivatingAdComponent"),
+        ecs::ComponentTypeOf<::Core::Advertisement::DisableAdvertisementComponent>("Core.Advertisement.DisableAdvertisementComponent"),
+        ecs::ComponentTypeOf<::Core::Advertisement::InterstitialAdComponent>("Core.Advertisement.InterstitialAdComponent"),
+        ecs::ComponentTypeOf<::Core::Advertisement::LoadAdvertisementComponent>("Core.Advertisement.LoadAdvertisementComponent"),
+        ecs::ComponentTypeOf<::Core::Advertisement::RewardedAdComponent>("Core.Advertisement.RewardedAdComponent"),
+        ecs::ComponentTypeOf<::Core::Advertisement::ServiceComponent>("Core.Advertisement.ServiceComponent"),
+        ecs::ComponentTypeOf<::Core::Advertisement::ShowAdvertisementComponent>("Core.Advertisement.ShowAdvertisementComponent"),
     };
     return types;
 }

@@ -15,23 +15,19 @@
 ::Core::Advertisement::RewardedAdComponent AdvertisementEntity::rewardedAdComponent;
 ::Core::Advertisement::ShowAdvertisementComponent AdvertisementEntity::showAdvertisementComponent;
 
-::AdvertisementServiceInitializedListenerComponent& AdvertisementEntity::advertisementServiceInitializedListener() const { return GetComponentAs<::AdvertisementServiceInitializedListenerComponent>(AdvertisementComponentsLookup::AdvertisementServiceInitializedListener); }
-
-bool AdvertisementEntity::hasAdvertisementServiceInitializedListener() const { return HasComponent(AdvertisementComponentsLookup::AdvertisementServiceInitializedListener); }
-
 void AdvertisementEntity::AddAdvertisementServiceInitializedListener(const std::shared_ptr<std::vector<IAdvertisementServiceInitializedListener*>>& newValue) {
-    auto* component = CreateComponent<::AdvertisementServiceInitializedListenerComponent>(AdvertisementComponentsLookup::AdvertisementServiceInitializedListener);
+    auto* component = TakeComponent<::AdvertisementServiceInitializedListenerComponent>(AdvertisementComponentsLookup::AdvertisementServiceInitializedListener);
     component->value = newValue;
-    AddComponent(AdvertisementComponentsLookup::AdvertisementServiceInitializedListener, component);
+    AddTaken(AdvertisementComponentsLookup::AdvertisementServiceInitializedListener, component);
 }
 
 void AdvertisementEntity::ReplaceAdvertisementServiceInitializedListener(const std::shared_ptr<std::vector<IAdvertisementServiceInitializedListener*>>& newValue) {
-    auto* component = CreateComponent<::AdvertisementServiceInitializedListenerComponent>(AdvertisementComponentsLookup::AdvertisementServiceInitializedListener);
+    auto* component = TakeComponent<::AdvertisementServiceInitializedListenerComponent>(AdvertisementComponentsLookup::AdvertisementServiceInitializedListener);
     component->value = newValue;
-    ReplaceComponent(AdvertisementComponentsLookup::AdvertisementServiceInitializedListener, component);
+    ReplaceTaken(AdvertisementComponentsLookup::AdvertisementServiceInitializedListener, component);
 }
 
-void AdvertisementEntity::RemoveAdvertisementServiceInitializedListener() { RemoveComponent(AdvertisementComponentsLookup::AdvertisementServiceInitializedListener); }
+void AdvertisementEntity::RemoveAdvertisementServiceInitializedListener() { RemoveAt(AdvertisementComponentsLookup::AdvertisementServiceInitializedListener); }
 
 void AdvertisementEntity::AddAdvertisementServiceInitializedListener(IAdvertisementServiceInitializedListener* value) {
     auto list = hasAdvertisementServiceInitializedListener() ? advertisementServiceInitializedListener().value : nullptr;
@@ -53,23 +49,19 @@ void AdvertisementEntity::RemoveAdvertisementServiceInitializedListener(IAdverti
     }
 }
 
-::AdvertisementStateListenerComponent& AdvertisementEntity::advertisementStateListener() const { return GetComponentAs<::AdvertisementStateListenerComponent>(AdvertisementComponentsLookup::AdvertisementStateListener); }
-
-bool AdvertisementEntity::hasAdvertisementStateListener() const { return HasComponent(AdvertisementComponentsLookup::AdvertisementStateListener); }
-
 void AdvertisementEntity::AddAdvertisementStateListener(const std::shared_ptr<std::vector<IAdvertisementStateListener*>>& newValue) {
-    auto* component = CreateComponent<::AdvertisementStateListenerComponent>(AdvertisementComponentsLookup::AdvertisementStateListener);
+    auto* component = TakeComponent<::AdvertisementStateListenerComponent>(AdvertisementComponentsLookup::AdvertisementStateListener);
     component->value = newValue;
-    AddComponent(AdvertisementComponentsLookup::AdvertisementStateListener, component);
+    AddTaken(AdvertisementComponentsLookup::AdvertisementStateListener, component);
 }
 
 void AdvertisementEntity::ReplaceAdvertisementStateListener(const std::shared_ptr<std::vector<IAdvertisementStateListener*>>& newValue) {
-    auto* component = CreateComponent<::AdvertisementStateListenerComponent>(AdvertisementComponentsLookup::AdvertisementStateListener);
+    auto* component = TakeComponent<::AdvertisementStateListenerComponent>(AdvertisementComponentsLookup::AdvertisementStateListener);
     component->value = newValue;
-    ReplaceComponent(AdvertisementComponentsLookup::AdvertisementStateListener, component);
+    ReplaceTaken(AdvertisementComponentsLookup::AdvertisementStateListener, component);
 }
 
-void AdvertisementEntity::RemoveAdvertisementStateListener() { RemoveComponent(AdvertisementComponentsLookup::AdvertisementStateListener); }
+void AdvertisementEntity::RemoveAdvertisementStateListener() { RemoveAt(AdvertisementComponentsLookup::AdvertisementStateListener); }
 
 void AdvertisementEntity::AddAdvertisementStateListener(IAdvertisementStateListener* value) {
     auto list = hasAdvertisementStateListener() ? advertisementStateListener().value : nullptr;
@@ -91,209 +83,131 @@ void AdvertisementEntity::RemoveAdvertisementStateListener(IAdvertisementStateLi
     }
 }
 
-bool AdvertisementEntity::isAdvertisementServiceInitialized() const { return HasComponent(AdvertisementComponentsLookup::AdvertisementServiceInitialized); }
-
 void AdvertisementEntity::isAdvertisementServiceInitialized(bool value) {
     if (value == isAdvertisementServiceInitialized()) return;
     if (value) {
-        auto& pool = GetComponentPool(AdvertisementComponentsLookup::AdvertisementServiceInitialized);
-        ecs::IComponent* component = &advertisementServiceInitializedComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(AdvertisementComponentsLookup::AdvertisementServiceInitialized, component);
+        ecs::IComponent* component = TakePooled(AdvertisementComponentsLookup::AdvertisementServiceInitialized);
+        AddTaken(AdvertisementComponentsLookup::AdvertisementServiceInitialized, component != nullptr ? component : &advertisementServiceInitializedComponent);
     } else {
-        RemoveComponent(AdvertisementComponentsLookup::AdvertisementServiceInitialized);
+        RemoveAt(AdvertisementComponentsLookup::AdvertisementServiceInitialized);
     }
 }
 
-::Core::Advertisement::AdvertisementStateComponent& AdvertisementEntity::advertisementState() const { return GetComponentAs<::Core::Advertisement::AdvertisementStateComponent>(AdvertisementComponentsLookup::AdvertisementState); }
-
-bool AdvertisementEntity::hasAdvertisementState() const { return HasComponent(AdvertisementComponentsLookup::AdvertisementState); }
-
 void AdvertisementEntity::AddAdvertisementState(::Core::Advertisement::AdvertisementState newValue) {
-    auto* component = CreateComponent<::Core::Advertisement::AdvertisementStateComponent>(AdvertisementComponentsLookup::AdvertisementState);
+    auto* component = TakeComponent<::Core::Advertisement::AdvertisementStateComponent>(AdvertisementComponentsLookup::AdvertisementState);
     component->value = newValue;
-    AddComponent(AdvertisementComponentsLookup::AdvertisementState, component);
+    AddTaken(AdvertisementComponentsLookup::AdvertisementState, component);
 }
 
 void AdvertisementEntity::ReplaceAdvertisementState(::Core::Advertisement::AdvertisementState newValue) {
-    auto* component = CreateComponent<::Core::Advertisement::AdvertisementStateComponent>(AdvertisementComponentsLookup::AdvertisementState);
+    auto* component = TakeComponent<::Core::Advertisement::AdvertisementStateComponent>(AdvertisementComponentsLookup::AdvertisementState);
     component->value = newValue;
-    ReplaceComponent(AdvertisementComponentsLookup::AdvertisementState, component);
+    ReplaceTaken(AdvertisementComponentsLookup::AdvertisementState, component);
 }
 
-void AdvertisementEntity::RemoveAdvertisementState() { RemoveComponent(AdvertisementComponentsLookup::AdvertisementState); }
-
-bool AdvertisementEntity::isBannerAd() const { return HasComponent(AdvertisementComponentsLookup::BannerAd); }
+void AdvertisementEntity::RemoveAdvertisementState() { RemoveAt(AdvertisementComponentsLookup::AdvertisementState); }
 
 void AdvertisementEntity::isBannerAd(bool value) {
     if (value == isBannerAd()) return;
     if (value) {
-        auto& pool = GetComponentPool(AdvertisementComponentsLookup::BannerAd);
-        ecs::IComponent* component = &bannerAdComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(AdvertisementComponentsLookup::BannerAd, component);
+        ecs::IComponent* component = TakePooled(AdvertisementComponentsLookup::BannerAd);
+        AddTaken(AdvertisementComponentsLookup::BannerAd, component != nullptr ? component : &bannerAdComponent);
     } else {
-        RemoveComponent(AdvertisementComponentsLookup::BannerAd);
+        RemoveAt(AdvertisementComponentsLookup::BannerAd);
     }
 }
-
-bool AdvertisementEntity::requestBannerPositionOnBottom() const { return HasComponent(AdvertisementComponentsLookup::BannerPositionOnBottom); }
 
 void AdvertisementEntity::requestBannerPositionOnBottom(bool value) {
     if (value == requestBannerPositionOnBottom()) return;
     if (value) {
-        auto& pool = GetComponentPool(AdvertisementComponentsLookup::BannerPositionOnBottom);
-        ecs::IComponent* component = &bannerPositionOnBottomComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(AdvertisementComponentsLookup::BannerPositionOnBottom, component);
+        ecs::IComponent* component = TakePooled(AdvertisementComponentsLookup::BannerPositionOnBottom);
+        AddTaken(AdvertisementComponentsLookup::BannerPositionOnBottom, component != nullptr ? component : &bannerPositionOnBottomComponent);
     } else {
-        RemoveComponent(AdvertisementComponentsLookup::BannerPositionOnBottom);
+        RemoveAt(AdvertisementComponentsLookup::BannerPositionOnBottom);
     }
 }
-
-bool AdvertisementEntity::requestBannerPositionOnTop() const { return HasComponent(AdvertisementComponentsLookup::BannerPositionOnTop); }
 
 void AdvertisementEntity::requestBannerPositionOnTop(bool value) {
     if (value == requestBannerPositionOnTop()) return;
     if (value) {
-        auto& pool = GetComponentPool(AdvertisementComponentsLookup::BannerPositionOnTop);
-        ecs::IComponent* component = &bannerPositionOnTopComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(AdvertisementComponentsLookup::BannerPositionOnTop, component);
+        ecs::IComponent* component = TakePooled(AdvertisementComponentsLookup::BannerPositionOnTop);
+        AddTaken(AdvertisementComponentsLookup::BannerPositionOnTop, component != nullptr ? component : &bannerPositionOnTopComponent);
     } else {
-        RemoveComponent(AdvertisementComponentsLookup::BannerPositionOnTop);
+        RemoveAt(AdvertisementComponentsLookup::BannerPositionOnTop);
     }
 }
-
-bool AdvertisementEntity::isDeactivatingAd() const { return HasComponent(AdvertisementComponentsLookup::DeactivatingAd); }
 
 void AdvertisementEntity::isDeactivatingAd(bool value) {
     if (value == isDeactivatingAd()) return;
     if (value) {
-        auto& pool = GetComponentPool(AdvertisementComponentsLookup::DeactivatingAd);
-        ecs::IComponent* component = &deactivatingAdComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(AdvertisementComponentsLookup::DeactivatingAd, component);
+        ecs::IComponent* component = TakePooled(AdvertisementComponentsLookup::DeactivatingAd);
+        AddTaken(AdvertisementComponentsLookup::DeactivatingAd, component != nullptr ? component : &deactivatingAdComponent);
     } else {
-        RemoveComponent(AdvertisementComponentsLookup::DeactivatingAd);
+        RemoveAt(AdvertisementComponentsLookup::DeactivatingAd);
     }
 }
-
-bool AdvertisementEntity::requestDisableAdvertisement() const { return HasComponent(AdvertisementComponentsLookup::DisableAdvertisement); }
 
 void AdvertisementEntity::requestDisableAdvertisement(bool value) {
     if (value == requestDisableAdvertisement()) return;
     if (value) {
-        auto& pool = GetComponentPool(AdvertisementComponentsLookup::DisableAdvertisement);
-        ecs::IComponent* component = &disableAdvertisementComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(AdvertisementComponentsLookup::DisableAdvertisement, component);
+        ecs::IComponent* component = TakePooled(AdvertisementComponentsLookup::DisableAdvertisement);
+        AddTaken(AdvertisementComponentsLookup::DisableAdvertisement, component != nullptr ? component : &disableAdvertisementComponent);
     } else {
-        RemoveComponent(AdvertisementComponentsLookup::DisableAdvertisement);
+        RemoveAt(AdvertisementComponentsLookup::DisableAdvertisement);
     }
 }
-
-bool AdvertisementEntity::isInterstitialAd() const { return HasComponent(AdvertisementComponentsLookup::InterstitialAd); }
 
 void AdvertisementEntity::isInterstitialAd(bool value) {
     if (value == isInterstitialAd()) return;
     if (value) {
-        auto& pool = GetComponentPool(AdvertisementComponentsLookup::InterstitialAd);
-        ecs::IComponent* component = &interstitialAdComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(AdvertisementComponentsLookup::InterstitialAd, component);
+        ecs::IComponent* component = TakePooled(AdvertisementComponentsLookup::InterstitialAd);
+        AddTaken(AdvertisementComponentsLookup::InterstitialAd, component != nullptr ? component : &interstitialAdComponent);
     } else {
-        RemoveComponent(AdvertisementComponentsLookup::InterstitialAd);
+        RemoveAt(AdvertisementComponentsLookup::InterstitialAd);
     }
 }
-
-bool AdvertisementEntity::requestLoadAdvertisement() const { return HasComponent(AdvertisementComponentsLookup::LoadAdvertisement); }
 
 void AdvertisementEntity::requestLoadAdvertisement(bool value) {
     if (value == requestLoadAdvertisement()) return;
     if (value) {
-        auto& pool = GetComponentPool(AdvertisementComponentsLookup::LoadAdvertisement);
-        ecs::IComponent* component = &loadAdvertisementComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(AdvertisementComponentsLookup::LoadAdvertisement, component);
+        ecs::IComponent* component = TakePooled(AdvertisementComponentsLookup::LoadAdvertisement);
+        AddTaken(AdvertisementComponentsLookup::LoadAdvertisement, component != nullptr ? component : &loadAdvertisementComponent);
     } else {
-        RemoveComponent(AdvertisementComponentsLookup::LoadAdvertisement);
+        RemoveAt(AdvertisementComponentsLookup::LoadAdvertisement);
     }
 }
-
-bool AdvertisementEntity::isRewardedAd() const { return HasComponent(AdvertisementComponentsLookup::RewardedAd); }
 
 void AdvertisementEntity::isRewardedAd(bool value) {
     if (value == isRewardedAd()) return;
     if (value) {
-        auto& pool = GetComponentPool(AdvertisementComponentsLookup::RewardedAd);
-        ecs::IComponent* component = &rewardedAdComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(AdvertisementComponentsLookup::RewardedAd, component);
+        ecs::IComponent* component = TakePooled(AdvertisementComponentsLookup::RewardedAd);
+        AddTaken(AdvertisementComponentsLookup::RewardedAd, component != nullptr ? component : &rewardedAdComponent);
     } else {
-        RemoveComponent(AdvertisementComponentsLookup::RewardedAd);
+        RemoveAt(AdvertisementComponentsLookup::RewardedAd);
     }
 }
 
-::Core::Advertisement::ServiceComponent& AdvertisementEntity::service() const { return GetComponentAs<::Core::Advertisement::ServiceComponent>(AdvertisementComponentsLookup::Service); }
-
-bool AdvertisementEntity::hasService() const { return HasComponent(AdvertisementComponentsLookup::Service); }
-
 void AdvertisementEntity::AddService(const std::shared_ptr<::Core::Advertisement::IAdvertisementService>& newValue) {
-    auto* component = CreateComponent<::Core::Advertisement::ServiceComponent>(AdvertisementComponentsLookup::Service);
+    auto* component = TakeComponent<::Core::Advertisement::ServiceComponent>(AdvertisementComponentsLookup::Service);
     component->value = newValue;
-    AddComponent(AdvertisementComponentsLookup::Service, component);
+    AddTaken(AdvertisementComponentsLookup::Service, component);
 }
 
 void AdvertisementEntity::ReplaceService(const std::shared_ptr<::Core::Advertisement::IAdvertisementService>& newValue) {
-    auto* component = CreateComponent<::Core::Advertisement::ServiceComponent>(AdvertisementComponentsLookup::Service);
+    auto* component = TakeComponent<::Core::Advertisement::ServiceComponent>(AdvertisementComponentsLookup::Service);
     component->value = newValue;
-    ReplaceComponent(AdvertisementComponentsLookup::Service, component);
+    ReplaceTaken(AdvertisementComponentsLookup::Service, component);
 }
 
-void AdvertisementEntity::RemoveService() { RemoveComponent(AdvertisementComponentsLookup::Service); }
-
-bool AdvertisementEntity::requestShowAdvertisement() const { return HasComponent(AdvertisementComponentsLookup::ShowAdvertisement); }
+void AdvertisementEntity::RemoveService() { RemoveAt(AdvertisementComponentsLookup::Service); }
 
 void AdvertisementEntity::requestShowAdvertisement(bool value) {
     if (value == requestShowAdvertisement()) return;
     if (value) {
-        auto& pool = GetComponentPool(AdvertisementComponentsLookup::ShowAdvertisement);
-        ecs::IComponent* component = &showAdvertisementComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(AdvertisementComponentsLookup::ShowAdvertisement, component);
+        ecs::IComponent* component = TakePooled(AdvertisementComponentsLookup::ShowAdvertisement);
+        AddTaken(AdvertisementComponentsLookup::ShowAdvertisement, component != nullptr ? component : &showAdvertisementComponent);
     } else {
-        RemoveComponent(AdvertisementComponentsLookup::ShowAdvertisement);
+        RemoveAt(AdvertisementComponentsLookup::ShowAdvertisement);
     }
 }
 

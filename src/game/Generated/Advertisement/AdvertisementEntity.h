@@ -23,62 +23,62 @@ public:
     static ::Core::Advertisement::RewardedAdComponent rewardedAdComponent;
     static ::Core::Advertisement::ShowAdvertisementComponent showAdvertisementComponent;
 
-    ::AdvertisementServiceInitializedListenerComponent& advertisementServiceInitializedListener() const;
-    bool hasAdvertisementServiceInitializedListener() const;
+    ::AdvertisementServiceInitializedListenerComponent& advertisementServiceInitializedListener() const { return ComponentAt<::AdvertisementServiceInitializedListenerComponent>(AdvertisementComponentsLookup::AdvertisementServiceInitializedListener); }
+    bool hasAdvertisementServiceInitializedListener() const { return HasAt(AdvertisementComponentsLookup::AdvertisementServiceInitializedListener); }
     void AddAdvertisementServiceInitializedListener(const std::shared_ptr<std::vector<IAdvertisementServiceInitializedListener*>>& newValue);
     void ReplaceAdvertisementServiceInitializedListener(const std::shared_ptr<std::vector<IAdvertisementServiceInitializedListener*>>& newValue);
     void RemoveAdvertisementServiceInitializedListener();
     void AddAdvertisementServiceInitializedListener(IAdvertisementServiceInitializedListener* value);
     void RemoveAdvertisementServiceInitializedListener(IAdvertisementServiceInitializedListener* value, bool removeComponentWhenEmpty = true);
 
-    ::AdvertisementStateListenerComponent& advertisementStateListener() const;
-    bool hasAdvertisementStateListener() const;
+    ::AdvertisementStateListenerComponent& advertisementStateListener() const { return ComponentAt<::AdvertisementStateListenerComponent>(AdvertisementComponentsLookup::AdvertisementStateListener); }
+    bool hasAdvertisementStateListener() const { return HasAt(AdvertisementComponentsLookup::AdvertisementStateListener); }
     void AddAdvertisementStateListener(const std::shared_ptr<std::vector<IAdvertisementStateListener*>>& newValue);
     void ReplaceAdvertisementStateListener(const std::shared_ptr<std::vector<IAdvertisementStateListener*>>& newValue);
     void RemoveAdvertisementStateListener();
     void AddAdvertisementStateListener(IAdvertisementStateListener* value);
     void RemoveAdvertisementStateListener(IAdvertisementStateListener* value, bool removeComponentWhenEmpty = true);
 
-    bool isAdvertisementServiceInitialized() const;
+    bool isAdvertisementServiceInitialized() const { return HasAt(AdvertisementComponentsLookup::AdvertisementServiceInitialized); }
     void isAdvertisementServiceInitialized(bool value);
 
-    ::Core::Advertisement::AdvertisementStateComponent& advertisementState() const;
-    bool hasAdvertisementState() const;
+    ::Core::Advertisement::AdvertisementStateComponent& advertisementState() const { return ComponentAt<::Core::Advertisement::AdvertisementStateComponent>(AdvertisementComponentsLookup::AdvertisementState); }
+    bool hasAdvertisementState() const { return HasAt(AdvertisementComponentsLookup::AdvertisementState); }
     void AddAdvertisementState(::Core::Advertisement::AdvertisementState newValue);
     void ReplaceAdvertisementState(::Core::Advertisement::AdvertisementState newValue);
     void RemoveAdvertisementState();
 
-    bool isBannerAd() const;
+    bool isBannerAd() const { return HasAt(AdvertisementComponentsLookup::BannerAd); }
     void isBannerAd(bool value);
 
-    bool requestBannerPositionOnBottom() const;
+    bool requestBannerPositionOnBottom() const { return HasAt(AdvertisementComponentsLookup::BannerPositionOnBottom); }
     void requestBannerPositionOnBottom(bool value);
 
-    bool requestBannerPositionOnTop() const;
+    bool requestBannerPositionOnTop() const { return HasAt(AdvertisementComponentsLookup::BannerPositionOnTop); }
     void requestBannerPositionOnTop(bool value);
 
-    bool isDeactivatingAd() const;
+    bool isDeactivatingAd() const { return HasAt(AdvertisementComponentsLookup::DeactivatingAd); }
     void isDeactivatingAd(bool value);
 
-    bool requestDisableAdvertisement() const;
+    bool requestDisableAdvertisement() const { return HasAt(AdvertisementComponentsLookup::DisableAdvertisement); }
     void requestDisableAdvertisement(bool value);
 
-    bool isInterstitialAd() const;
+    bool isInterstitialAd() const { return HasAt(AdvertisementComponentsLookup::InterstitialAd); }
     void isInterstitialAd(bool value);
 
-    bool requestLoadAdvertisement() const;
+    bool requestLoadAdvertisement() const { return HasAt(AdvertisementComponentsLookup::LoadAdvertisement); }
     void requestLoadAdvertisement(bool value);
 
-    bool isRewardedAd() const;
+    bool isRewardedAd() const { return HasAt(AdvertisementComponentsLookup::RewardedAd); }
     void isRewardedAd(bool value);
 
-    ::Core::Advertisement::ServiceComponent& service() const;
-    bool hasService() const;
+    ::Core::Advertisement::ServiceComponent& service() const { return ComponentAt<::Core::Advertisement::ServiceComponent>(AdvertisementComponentsLookup::Service); }
+    bool hasService() const { return HasAt(AdvertisementComponentsLookup::Service); }
     void AddService(const std::shared_ptr<::Core::Advertisement::IAdvertisementService>& newValue);
     void ReplaceService(const std::shared_ptr<::Core::Advertisement::IAdvertisementService>& newValue);
     void RemoveService();
 
-    bool requestShowAdvertisement() const;
+    bool requestShowAdvertisement() const { return HasAt(AdvertisementComponentsLookup::ShowAdvertisement); }
     void requestShowAdvertisement(bool value);
 
 };

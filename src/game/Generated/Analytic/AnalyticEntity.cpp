@@ -8,470 +8,357 @@
 ::Core::Analytics::GameLevelFinishComponent AnalyticEntity::gameLevelFinishComponent;
 ::Core::Analytics::GameLevelStartComponent AnalyticEntity::gameLevelStartComponent;
 
-::Core::Analytics::ApplicationFocusTovraEventComponent& AnalyticEntity::applicationFocusTovraEvent() const { return GetComponentAs<::Core::Analytics::ApplicationFocusTovraEventComponent>(AnalyticComponentsLookup::ApplicationFocusTovraEvent); }
-
-bool AnalyticEntity::hasApplicationFocusTovraEvent() const { return HasComponent(AnalyticComponentsLookup::ApplicationFocusTovraEvent); }
-
 void AnalyticEntity::AddApplicationFocusTovraEvent(bool newValue) {
-    auto* component = CreateComponent<::Core::Analytics::ApplicationFocusTovraEventComponent>(AnalyticComponentsLookup::ApplicationFocusTovraEvent);
+    auto* component = TakeComponent<::Core::Analytics::ApplicationFocusTovraEventComponent>(AnalyticComponentsLookup::ApplicationFocusTovraEvent);
     component->value = newValue;
-    AddComponent(AnalyticComponentsLookup::ApplicationFocusTovraEvent, component);
+    AddTaken(AnalyticComponentsLookup::ApplicationFocusTovraEvent, component);
 }
 
 void AnalyticEntity::ReplaceApplicationFocusTovraEvent(bool newValue) {
-    auto* component = CreateComponent<::Core::Analytics::ApplicationFocusTovraEventComponent>(AnalyticComponentsLookup::ApplicationFocusTovraEvent);
+    auto* component = TakeComponent<::Core::Analytics::ApplicationFocusTovraEventComponent>(AnalyticComponentsLookup::ApplicationFocusTovraEvent);
     component->value = newValue;
-    ReplaceComponent(AnalyticComponentsLookup::ApplicationFocusTovraEvent, component);
+    ReplaceTaken(AnalyticComponentsLookup::ApplicationFocusTovraEvent, component);
 }
 
-void AnalyticEntity::RemoveApplicationFocusTovraEvent() { RemoveComponent(AnalyticComponentsLookup::ApplicationFocusTovraEvent); }
-
-::Core::Analytics::ApplicationPauseTovraEventComponent& AnalyticEntity::applicationPauseTovraEvent() const { return GetComponentAs<::Core::Analytics::ApplicationPauseTovraEventComponent>(AnalyticComponentsLookup::ApplicationPauseTovraEvent); }
-
-bool AnalyticEntity::hasApplicationPauseTovraEvent() const { return HasComponent(AnalyticComponentsLookup::ApplicationPauseTovraEvent); }
+void AnalyticEntity::RemoveApplicationFocusTovraEvent() { RemoveAt(AnalyticComponentsLookup::ApplicationFocusTovraEvent); }
 
 void AnalyticEntity::AddApplicationPauseTovraEvent(bool newValue) {
-    auto* component = CreateComponent<::Core::Analytics::ApplicationPauseTovraEventComponent>(AnalyticComponentsLookup::ApplicationPauseTovraEvent);
+    auto* component = TakeComponent<::Core::Analytics::ApplicationPauseTovraEventComponent>(AnalyticComponentsLookup::ApplicationPauseTovraEvent);
     component->value = newValue;
-    AddComponent(AnalyticComponentsLookup::ApplicationPauseTovraEvent, component);
+    AddTaken(AnalyticComponentsLookup::ApplicationPauseTovraEvent, component);
 }
 
 void AnalyticEntity::ReplaceApplicationPauseTovraEvent(bool newValue) {
-    auto* component = CreateComponent<::Core::Analytics::ApplicationPauseTovraEventComponent>(AnalyticComponentsLookup::ApplicationPauseTovraEvent);
+    auto* component = TakeComponent<::Core::Analytics::ApplicationPauseTovraEventComponent>(AnalyticComponentsLookup::ApplicationPauseTovraEvent);
     component->value = newValue;
-    ReplaceComponent(AnalyticComponentsLookup::ApplicationPauseTovraEvent, component);
+    ReplaceTaken(AnalyticComponentsLookup::ApplicationPauseTovraEvent, component);
 }
 
-void AnalyticEntity::RemoveApplicationPauseTovraEvent() { RemoveComponent(AnalyticComponentsLookup::ApplicationPauseTovraEvent); }
-
-::Core::Analytics::AppMetricaGameLevelFinishEventComponent& AnalyticEntity::appMetricaGameLevelFinishEvent() const { return GetComponentAs<::Core::Analytics::AppMetricaGameLevelFinishEventComponent>(AnalyticComponentsLookup::AppMetricaGameLevelFinishEvent); }
-
-bool AnalyticEntity::hasAppMetricaGameLevelFinishEvent() const { return HasComponent(AnalyticComponentsLookup::AppMetricaGameLevelFinishEvent); }
+void AnalyticEntity::RemoveApplicationPauseTovraEvent() { RemoveAt(AnalyticComponentsLookup::ApplicationPauseTovraEvent); }
 
 void AnalyticEntity::AddAppMetricaGameLevelFinishEvent(const ::Adapters::AnalyticsConfig::EventGameLevelParameters& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::AppMetricaGameLevelFinishEventComponent>(AnalyticComponentsLookup::AppMetricaGameLevelFinishEvent);
+    auto* component = TakeComponent<::Core::Analytics::AppMetricaGameLevelFinishEventComponent>(AnalyticComponentsLookup::AppMetricaGameLevelFinishEvent);
     component->value = newValue;
-    AddComponent(AnalyticComponentsLookup::AppMetricaGameLevelFinishEvent, component);
+    AddTaken(AnalyticComponentsLookup::AppMetricaGameLevelFinishEvent, component);
 }
 
 void AnalyticEntity::ReplaceAppMetricaGameLevelFinishEvent(const ::Adapters::AnalyticsConfig::EventGameLevelParameters& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::AppMetricaGameLevelFinishEventComponent>(AnalyticComponentsLookup::AppMetricaGameLevelFinishEvent);
+    auto* component = TakeComponent<::Core::Analytics::AppMetricaGameLevelFinishEventComponent>(AnalyticComponentsLookup::AppMetricaGameLevelFinishEvent);
     component->value = newValue;
-    ReplaceComponent(AnalyticComponentsLookup::AppMetricaGameLevelFinishEvent, component);
+    ReplaceTaken(AnalyticComponentsLookup::AppMetricaGameLevelFinishEvent, component);
 }
 
-void AnalyticEntity::RemoveAppMetricaGameLevelFinishEvent() { RemoveComponent(AnalyticComponentsLookup::AppMetricaGameLevelFinishEvent); }
-
-::Core::Analytics::AppMetricaGameLevelStartEventComponent& AnalyticEntity::appMetricaGameLevelStartEvent() const { return GetComponentAs<::Core::Analytics::AppMetricaGameLevelStartEventComponent>(AnalyticComponentsLookup::AppMetricaGameLevelStartEvent); }
-
-bool AnalyticEntity::hasAppMetricaGameLevelStartEvent() const { return HasComponent(AnalyticComponentsLookup::AppMetricaGameLevelStartEvent); }
+void AnalyticEntity::RemoveAppMetricaGameLevelFinishEvent() { RemoveAt(AnalyticComponentsLookup::AppMetricaGameLevelFinishEvent); }
 
 void AnalyticEntity::AddAppMetricaGameLevelStartEvent(const ::Adapters::AnalyticsConfig::EventGameLevelParameters& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::AppMetricaGameLevelStartEventComponent>(AnalyticComponentsLookup::AppMetricaGameLevelStartEvent);
+    auto* component = TakeComponent<::Core::Analytics::AppMetricaGameLevelStartEventComponent>(AnalyticComponentsLookup::AppMetricaGameLevelStartEvent);
     component->value = newValue;
-    AddComponent(AnalyticComponentsLookup::AppMetricaGameLevelStartEvent, component);
+    AddTaken(AnalyticComponentsLookup::AppMetricaGameLevelStartEvent, component);
 }
 
 void AnalyticEntity::ReplaceAppMetricaGameLevelStartEvent(const ::Adapters::AnalyticsConfig::EventGameLevelParameters& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::AppMetricaGameLevelStartEventComponent>(AnalyticComponentsLookup::AppMetricaGameLevelStartEvent);
+    auto* component = TakeComponent<::Core::Analytics::AppMetricaGameLevelStartEventComponent>(AnalyticComponentsLookup::AppMetricaGameLevelStartEvent);
     component->value = newValue;
-    ReplaceComponent(AnalyticComponentsLookup::AppMetricaGameLevelStartEvent, component);
+    ReplaceTaken(AnalyticComponentsLookup::AppMetricaGameLevelStartEvent, component);
 }
 
-void AnalyticEntity::RemoveAppMetricaGameLevelStartEvent() { RemoveComponent(AnalyticComponentsLookup::AppMetricaGameLevelStartEvent); }
-
-::Core::Analytics::AppMetricaServiceComponent& AnalyticEntity::appMetricaService() const { return GetComponentAs<::Core::Analytics::AppMetricaServiceComponent>(AnalyticComponentsLookup::AppMetricaService); }
-
-bool AnalyticEntity::hasAppMetricaService() const { return HasComponent(AnalyticComponentsLookup::AppMetricaService); }
+void AnalyticEntity::RemoveAppMetricaGameLevelStartEvent() { RemoveAt(AnalyticComponentsLookup::AppMetricaGameLevelStartEvent); }
 
 void AnalyticEntity::AddAppMetricaService(const std::shared_ptr<::Core::Analytics::IAnalyticsService>& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::AppMetricaServiceComponent>(AnalyticComponentsLookup::AppMetricaService);
+    auto* component = TakeComponent<::Core::Analytics::AppMetricaServiceComponent>(AnalyticComponentsLookup::AppMetricaService);
     component->value = newValue;
-    AddComponent(AnalyticComponentsLookup::AppMetricaService, component);
+    AddTaken(AnalyticComponentsLookup::AppMetricaService, component);
 }
 
 void AnalyticEntity::ReplaceAppMetricaService(const std::shared_ptr<::Core::Analytics::IAnalyticsService>& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::AppMetricaServiceComponent>(AnalyticComponentsLookup::AppMetricaService);
+    auto* component = TakeComponent<::Core::Analytics::AppMetricaServiceComponent>(AnalyticComponentsLookup::AppMetricaService);
     component->value = newValue;
-    ReplaceComponent(AnalyticComponentsLookup::AppMetricaService, component);
+    ReplaceTaken(AnalyticComponentsLookup::AppMetricaService, component);
 }
 
-void AnalyticEntity::RemoveAppMetricaService() { RemoveComponent(AnalyticComponentsLookup::AppMetricaService); }
-
-::Core::Analytics::FacebookServiceComponent& AnalyticEntity::facebookService() const { return GetComponentAs<::Core::Analytics::FacebookServiceComponent>(AnalyticComponentsLookup::FacebookService); }
-
-bool AnalyticEntity::hasFacebookService() const { return HasComponent(AnalyticComponentsLookup::FacebookService); }
+void AnalyticEntity::RemoveAppMetricaService() { RemoveAt(AnalyticComponentsLookup::AppMetricaService); }
 
 void AnalyticEntity::AddFacebookService(const std::shared_ptr<::Core::Analytics::IAnalyticsService>& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::FacebookServiceComponent>(AnalyticComponentsLookup::FacebookService);
+    auto* component = TakeComponent<::Core::Analytics::FacebookServiceComponent>(AnalyticComponentsLookup::FacebookService);
     component->value = newValue;
-    AddComponent(AnalyticComponentsLookup::FacebookService, component);
+    AddTaken(AnalyticComponentsLookup::FacebookService, component);
 }
 
 void AnalyticEntity::ReplaceFacebookService(const std::shared_ptr<::Core::Analytics::IAnalyticsService>& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::FacebookServiceComponent>(AnalyticComponentsLookup::FacebookService);
+    auto* component = TakeComponent<::Core::Analytics::FacebookServiceComponent>(AnalyticComponentsLookup::FacebookService);
     component->value = newValue;
-    ReplaceComponent(AnalyticComponentsLookup::FacebookService, component);
+    ReplaceTaken(AnalyticComponentsLookup::FacebookService, component);
 }
 
-void AnalyticEntity::RemoveFacebookService() { RemoveComponent(AnalyticComponentsLookup::FacebookService); }
-
-::Core::Analytics::FirebaseServiceComponent& AnalyticEntity::firebaseService() const { return GetComponentAs<::Core::Analytics::FirebaseServiceComponent>(AnalyticComponentsLookup::FirebaseService); }
-
-bool AnalyticEntity::hasFirebaseService() const { return HasComponent(AnalyticComponentsLookup::FirebaseService); }
+void AnalyticEntity::RemoveFacebookService() { RemoveAt(AnalyticComponentsLookup::FacebookService); }
 
 void AnalyticEntity::AddFirebaseService(const std::shared_ptr<::Core::Analytics::IAnalyticsService>& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::FirebaseServiceComponent>(AnalyticComponentsLookup::FirebaseService);
+    auto* component = TakeComponent<::Core::Analytics::FirebaseServiceComponent>(AnalyticComponentsLookup::FirebaseService);
     component->value = newValue;
-    AddComponent(AnalyticComponentsLookup::FirebaseService, component);
+    AddTaken(AnalyticComponentsLookup::FirebaseService, component);
 }
 
 void AnalyticEntity::ReplaceFirebaseService(const std::shared_ptr<::Core::Analytics::IAnalyticsService>& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::FirebaseServiceComponent>(AnalyticComponentsLookup::FirebaseService);
+    auto* component = TakeComponent<::Core::Analytics::FirebaseServiceComponent>(AnalyticComponentsLookup::FirebaseService);
     component->value = newValue;
-    ReplaceComponent(AnalyticComponentsLookup::FirebaseService, component);
+    ReplaceTaken(AnalyticComponentsLookup::FirebaseService, component);
 }
 
-void AnalyticEntity::RemoveFirebaseService() { RemoveComponent(AnalyticComponentsLookup::FirebaseService); }
-
-bool AnalyticEntity::isFirebaseServiceInitialized() const { return HasComponent(AnalyticComponentsLookup::FirebaseServiceInitialized); }
+void AnalyticEntity::RemoveFirebaseService() { RemoveAt(AnalyticComponentsLookup::FirebaseService); }
 
 void AnalyticEntity::isFirebaseServiceInitialized(bool value) {
     if (value == isFirebaseServiceInitialized()) return;
     if (value) {
-        auto& pool = GetComponentPool(AnalyticComponentsLookup::FirebaseServiceInitialized);
-        ecs::IComponent* component = &firebaseServiceInitializedComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(AnalyticComponentsLookup::FirebaseServiceInitialized, component);
+        ecs::IComponent* component = TakePooled(AnalyticComponentsLookup::FirebaseServiceInitialized);
+        AddTaken(AnalyticComponentsLookup::FirebaseServiceInitialized, component != nullptr ? component : &firebaseServiceInitializedComponent);
     } else {
-        RemoveComponent(AnalyticComponentsLookup::FirebaseServiceInitialized);
+        RemoveAt(AnalyticComponentsLookup::FirebaseServiceInitialized);
     }
 }
 
-::Core::Analytics::GameLevelContinueForAdComponent& AnalyticEntity::gameLevelContinueForAd() const { return GetComponentAs<::Core::Analytics::GameLevelContinueForAdComponent>(AnalyticComponentsLookup::GameLevelContinueForAd); }
-
-bool AnalyticEntity::hasGameLevelContinueForAd() const { return HasComponent(AnalyticComponentsLookup::GameLevelContinueForAd); }
-
 void AnalyticEntity::AddGameLevelContinueForAd(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelContinueForAdComponent>(AnalyticComponentsLookup::GameLevelContinueForAd);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelContinueForAdComponent>(AnalyticComponentsLookup::GameLevelContinueForAd);
     component->value = newValue;
-    AddComponent(AnalyticComponentsLookup::GameLevelContinueForAd, component);
+    AddTaken(AnalyticComponentsLookup::GameLevelContinueForAd, component);
 }
 
 void AnalyticEntity::ReplaceGameLevelContinueForAd(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelContinueForAdComponent>(AnalyticComponentsLookup::GameLevelContinueForAd);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelContinueForAdComponent>(AnalyticComponentsLookup::GameLevelContinueForAd);
     component->value = newValue;
-    ReplaceComponent(AnalyticComponentsLookup::GameLevelContinueForAd, component);
+    ReplaceTaken(AnalyticComponentsLookup::GameLevelContinueForAd, component);
 }
 
-void AnalyticEntity::RemoveGameLevelContinueForAd() { RemoveComponent(AnalyticComponentsLookup::GameLevelContinueForAd); }
-
-::Core::Analytics::GameLevelCountComponent& AnalyticEntity::gameLevelCount() const { return GetComponentAs<::Core::Analytics::GameLevelCountComponent>(AnalyticComponentsLookup::GameLevelCount); }
-
-bool AnalyticEntity::hasGameLevelCount() const { return HasComponent(AnalyticComponentsLookup::GameLevelCount); }
+void AnalyticEntity::RemoveGameLevelContinueForAd() { RemoveAt(AnalyticComponentsLookup::GameLevelContinueForAd); }
 
 void AnalyticEntity::AddGameLevelCount(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelCountComponent>(AnalyticComponentsLookup::GameLevelCount);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelCountComponent>(AnalyticComponentsLookup::GameLevelCount);
     component->value = newValue;
-    AddComponent(AnalyticComponentsLookup::GameLevelCount, component);
+    AddTaken(AnalyticComponentsLookup::GameLevelCount, component);
 }
 
 void AnalyticEntity::ReplaceGameLevelCount(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelCountComponent>(AnalyticComponentsLookup::GameLevelCount);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelCountComponent>(AnalyticComponentsLookup::GameLevelCount);
     component->value = newValue;
-    ReplaceComponent(AnalyticComponentsLookup::GameLevelCount, component);
+    ReplaceTaken(AnalyticComponentsLookup::GameLevelCount, component);
 }
 
-void AnalyticEntity::RemoveGameLevelCount() { RemoveComponent(AnalyticComponentsLookup::GameLevelCount); }
-
-::Core::Analytics::GameLevelDiffComponent& AnalyticEntity::gameLevelDiff() const { return GetComponentAs<::Core::Analytics::GameLevelDiffComponent>(AnalyticComponentsLookup::GameLevelDiff); }
-
-bool AnalyticEntity::hasGameLevelDiff() const { return HasComponent(AnalyticComponentsLookup::GameLevelDiff); }
+void AnalyticEntity::RemoveGameLevelCount() { RemoveAt(AnalyticComponentsLookup::GameLevelCount); }
 
 void AnalyticEntity::AddGameLevelDiff(const std::string& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelDiffComponent>(AnalyticComponentsLookup::GameLevelDiff);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelDiffComponent>(AnalyticComponentsLookup::GameLevelDiff);
     component->value = newValue;
-    AddComponent(AnalyticComponentsLookup::GameLevelDiff, component);
+    AddTaken(AnalyticComponentsLookup::GameLevelDiff, component);
 }
 
 void AnalyticEntity::ReplaceGameLevelDiff(const std::string& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelDiffComponent>(AnalyticComponentsLookup::GameLevelDiff);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelDiffComponent>(AnalyticComponentsLookup::GameLevelDiff);
     component->value = newValue;
-    ReplaceComponent(AnalyticComponentsLookup::GameLevelDiff, component);
+    ReplaceTaken(AnalyticComponentsLookup::GameLevelDiff, component);
 }
 
-void AnalyticEntity::RemoveGameLevelDiff() { RemoveComponent(AnalyticComponentsLookup::GameLevelDiff); }
-
-bool AnalyticEntity::isGameLevelFinish() const { return HasComponent(AnalyticComponentsLookup::GameLevelFinish); }
+void AnalyticEntity::RemoveGameLevelDiff() { RemoveAt(AnalyticComponentsLookup::GameLevelDiff); }
 
 void AnalyticEntity::isGameLevelFinish(bool value) {
     if (value == isGameLevelFinish()) return;
     if (value) {
-        auto& pool = GetComponentPool(AnalyticComponentsLookup::GameLevelFinish);
-        ecs::IComponent* component = &gameLevelFinishComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(AnalyticComponentsLookup::GameLevelFinish, component);
+        ecs::IComponent* component = TakePooled(AnalyticComponentsLookup::GameLevelFinish);
+        AddTaken(AnalyticComponentsLookup::GameLevelFinish, component != nullptr ? component : &gameLevelFinishComponent);
     } else {
-        RemoveComponent(AnalyticComponentsLookup::GameLevelFinish);
+        RemoveAt(AnalyticComponentsLookup::GameLevelFinish);
     }
 }
 
-::Core::Analytics::GameLevelLoopComponent& AnalyticEntity::gameLevelLoop() const { return GetComponentAs<::Core::Analytics::GameLevelLoopComponent>(AnalyticComponentsLookup::GameLevelLoop); }
-
-bool AnalyticEntity::hasGameLevelLoop() const { return HasComponent(AnalyticComponentsLookup::GameLevelLoop); }
-
 void AnalyticEntity::AddGameLevelLoop(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelLoopComponent>(AnalyticComponentsLookup::GameLevelLoop);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelLoopComponent>(AnalyticComponentsLookup::GameLevelLoop);
     component->value = newValue;
-    AddComponent(AnalyticComponentsLookup::GameLevelLoop, component);
+    AddTaken(AnalyticComponentsLookup::GameLevelLoop, component);
 }
 
 void AnalyticEntity::ReplaceGameLevelLoop(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelLoopComponent>(AnalyticComponentsLookup::GameLevelLoop);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelLoopComponent>(AnalyticComponentsLookup::GameLevelLoop);
     component->value = newValue;
-    ReplaceComponent(AnalyticComponentsLookup::GameLevelLoop, component);
+    ReplaceTaken(AnalyticComponentsLookup::GameLevelLoop, component);
 }
 
-void AnalyticEntity::RemoveGameLevelLoop() { RemoveComponent(AnalyticComponentsLookup::GameLevelLoop); }
-
-::Core::Analytics::GameLevelModeComponent& AnalyticEntity::gameLevelMode() const { return GetComponentAs<::Core::Analytics::GameLevelModeComponent>(AnalyticComponentsLookup::GameLevelMode); }
-
-bool AnalyticEntity::hasGameLevelMode() const { return HasComponent(AnalyticComponentsLookup::GameLevelMode); }
+void AnalyticEntity::RemoveGameLevelLoop() { RemoveAt(AnalyticComponentsLookup::GameLevelLoop); }
 
 void AnalyticEntity::AddGameLevelMode(const std::string& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelModeComponent>(AnalyticComponentsLookup::GameLevelMode);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelModeComponent>(AnalyticComponentsLookup::GameLevelMode);
     component->value = newValue;
-    AddComponent(AnalyticComponentsLookup::GameLevelMode, component);
+    AddTaken(AnalyticComponentsLookup::GameLevelMode, component);
 }
 
 void AnalyticEntity::ReplaceGameLevelMode(const std::string& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelModeComponent>(AnalyticComponentsLookup::GameLevelMode);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelModeComponent>(AnalyticComponentsLookup::GameLevelMode);
     component->value = newValue;
-    ReplaceComponent(AnalyticComponentsLookup::GameLevelMode, component);
+    ReplaceTaken(AnalyticComponentsLookup::GameLevelMode, component);
 }
 
-void AnalyticEntity::RemoveGameLevelMode() { RemoveComponent(AnalyticComponentsLookup::GameLevelMode); }
-
-::Core::Analytics::GameLevelNameComponent& AnalyticEntity::gameLevelName() const { return GetComponentAs<::Core::Analytics::GameLevelNameComponent>(AnalyticComponentsLookup::GameLevelName); }
-
-bool AnalyticEntity::hasGameLevelName() const { return HasComponent(AnalyticComponentsLookup::GameLevelName); }
+void AnalyticEntity::RemoveGameLevelMode() { RemoveAt(AnalyticComponentsLookup::GameLevelMode); }
 
 void AnalyticEntity::AddGameLevelName(const std::string& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelNameComponent>(AnalyticComponentsLookup::GameLevelName);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelNameComponent>(AnalyticComponentsLookup::GameLevelName);
     component->value = newValue;
-    AddComponent(AnalyticComponentsLookup::GameLevelName, component);
+    AddTaken(AnalyticComponentsLookup::GameLevelName, component);
 }
 
 void AnalyticEntity::ReplaceGameLevelName(const std::string& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelNameComponent>(AnalyticComponentsLookup::GameLevelName);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelNameComponent>(AnalyticComponentsLookup::GameLevelName);
     component->value = newValue;
-    ReplaceComponent(AnalyticComponentsLookup::GameLevelName, component);
+    ReplaceTaken(AnalyticComponentsLookup::GameLevelName, component);
 }
 
-void AnalyticEntity::RemoveGameLevelName() { RemoveComponent(AnalyticComponentsLookup::GameLevelName); }
-
-::Core::Analytics::GameLevelNumberComponent& AnalyticEntity::gameLevelNumber() const { return GetComponentAs<::Core::Analytics::GameLevelNumberComponent>(AnalyticComponentsLookup::GameLevelNumber); }
-
-bool AnalyticEntity::hasGameLevelNumber() const { return HasComponent(AnalyticComponentsLookup::GameLevelNumber); }
+void AnalyticEntity::RemoveGameLevelName() { RemoveAt(AnalyticComponentsLookup::GameLevelName); }
 
 void AnalyticEntity::AddGameLevelNumber(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelNumberComponent>(AnalyticComponentsLookup::GameLevelNumber);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelNumberComponent>(AnalyticComponentsLookup::GameLevelNumber);
     component->value = newValue;
-    AddComponent(AnalyticComponentsLookup::GameLevelNumber, component);
+    AddTaken(AnalyticComponentsLookup::GameLevelNumber, component);
 }
 
 void AnalyticEntity::ReplaceGameLevelNumber(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelNumberComponent>(AnalyticComponentsLookup::GameLevelNumber);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelNumberComponent>(AnalyticComponentsLookup::GameLevelNumber);
     component->value = newValue;
-    ReplaceComponent(AnalyticComponentsLookup::GameLevelNumber, component);
+    ReplaceTaken(AnalyticComponentsLookup::GameLevelNumber, component);
 }
 
-void AnalyticEntity::RemoveGameLevelNumber() { RemoveComponent(AnalyticComponentsLookup::GameLevelNumber); }
-
-::Core::Analytics::GameLevelProgressComponent& AnalyticEntity::gameLevelProgress() const { return GetComponentAs<::Core::Analytics::GameLevelProgressComponent>(AnalyticComponentsLookup::GameLevelProgress); }
-
-bool AnalyticEntity::hasGameLevelProgress() const { return HasComponent(AnalyticComponentsLookup::GameLevelProgress); }
+void AnalyticEntity::RemoveGameLevelNumber() { RemoveAt(AnalyticComponentsLookup::GameLevelNumber); }
 
 void AnalyticEntity::AddGameLevelProgress(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelProgressComponent>(AnalyticComponentsLookup::GameLevelProgress);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelProgressComponent>(AnalyticComponentsLookup::GameLevelProgress);
     component->value = newValue;
-    AddComponent(AnalyticComponentsLookup::GameLevelProgress, component);
+    AddTaken(AnalyticComponentsLookup::GameLevelProgress, component);
 }
 
 void AnalyticEntity::ReplaceGameLevelProgress(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelProgressComponent>(AnalyticComponentsLookup::GameLevelProgress);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelProgressComponent>(AnalyticComponentsLookup::GameLevelProgress);
     component->value = newValue;
-    ReplaceComponent(AnalyticComponentsLookup::GameLevelProgress, component);
+    ReplaceTaken(AnalyticComponentsLookup::GameLevelProgress, component);
 }
 
-void AnalyticEntity::RemoveGameLevelProgress() { RemoveComponent(AnalyticComponentsLookup::GameLevelProgress); }
-
-::Core::Analytics::GameLevelRandomComponent& AnalyticEntity::gameLevelRandom() const { return GetComponentAs<::Core::Analytics::GameLevelRandomComponent>(AnalyticComponentsLookup::GameLevelRandom); }
-
-bool AnalyticEntity::hasGameLevelRandom() const { return HasComponent(AnalyticComponentsLookup::GameLevelRandom); }
+void AnalyticEntity::RemoveGameLevelProgress() { RemoveAt(AnalyticComponentsLookup::GameLevelProgress); }
 
 void AnalyticEntity::AddGameLevelRandom(bool newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelRandomComponent>(AnalyticComponentsLookup::GameLevelRandom);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelRandomComponent>(AnalyticComponentsLookup::GameLevelRandom);
     component->value = newValue;
-    AddComponent(AnalyticComponentsLookup::GameLevelRandom, component);
+    AddTaken(AnalyticComponentsLookup::GameLevelRandom, component);
 }
 
 void AnalyticEntity::ReplaceGameLevelRandom(bool newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelRandomComponent>(AnalyticComponentsLookup::GameLevelRandom);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelRandomComponent>(AnalyticComponentsLookup::GameLevelRandom);
     component->value = newValue;
-    ReplaceComponent(AnalyticComponentsLookup::GameLevelRandom, component);
+    ReplaceTaken(AnalyticComponentsLookup::GameLevelRandom, component);
 }
 
-void AnalyticEntity::RemoveGameLevelRandom() { RemoveComponent(AnalyticComponentsLookup::GameLevelRandom); }
-
-::Core::Analytics::GameLevelResultComponent& AnalyticEntity::gameLevelResult() const { return GetComponentAs<::Core::Analytics::GameLevelResultComponent>(AnalyticComponentsLookup::GameLevelResult); }
-
-bool AnalyticEntity::hasGameLevelResult() const { return HasComponent(AnalyticComponentsLookup::GameLevelResult); }
+void AnalyticEntity::RemoveGameLevelRandom() { RemoveAt(AnalyticComponentsLookup::GameLevelRandom); }
 
 void AnalyticEntity::AddGameLevelResult(const std::string& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelResultComponent>(AnalyticComponentsLookup::GameLevelResult);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelResultComponent>(AnalyticComponentsLookup::GameLevelResult);
     component->value = newValue;
-    AddComponent(AnalyticComponentsLookup::GameLevelResult, component);
+    AddTaken(AnalyticComponentsLookup::GameLevelResult, component);
 }
 
 void AnalyticEntity::ReplaceGameLevelResult(const std::string& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelResultComponent>(AnalyticComponentsLookup::GameLevelResult);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelResultComponent>(AnalyticComponentsLookup::GameLevelResult);
     component->value = newValue;
-    ReplaceComponent(AnalyticComponentsLookup::GameLevelResult, component);
+    ReplaceTaken(AnalyticComponentsLookup::GameLevelResult, component);
 }
 
-void AnalyticEntity::RemoveGameLevelResult() { RemoveComponent(AnalyticComponentsLookup::GameLevelResult); }
-
-bool AnalyticEntity::isGameLevelStart() const { return HasComponent(AnalyticComponentsLookup::GameLevelStart); }
+void AnalyticEntity::RemoveGameLevelResult() { RemoveAt(AnalyticComponentsLookup::GameLevelResult); }
 
 void AnalyticEntity::isGameLevelStart(bool value) {
     if (value == isGameLevelStart()) return;
     if (value) {
-        auto& pool = GetComponentPool(AnalyticComponentsLookup::GameLevelStart);
-        ecs::IComponent* component = &gameLevelStartComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(AnalyticComponentsLookup::GameLevelStart, component);
+        ecs::IComponent* component = TakePooled(AnalyticComponentsLookup::GameLevelStart);
+        AddTaken(AnalyticComponentsLookup::GameLevelStart, component != nullptr ? component : &gameLevelStartComponent);
     } else {
-        RemoveComponent(AnalyticComponentsLookup::GameLevelStart);
+        RemoveAt(AnalyticComponentsLookup::GameLevelStart);
     }
 }
 
-::Core::Analytics::GameLevelTimeComponent& AnalyticEntity::gameLevelTime() const { return GetComponentAs<::Core::Analytics::GameLevelTimeComponent>(AnalyticComponentsLookup::GameLevelTime); }
-
-bool AnalyticEntity::hasGameLevelTime() const { return HasComponent(AnalyticComponentsLookup::GameLevelTime); }
-
 void AnalyticEntity::AddGameLevelTime(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelTimeComponent>(AnalyticComponentsLookup::GameLevelTime);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelTimeComponent>(AnalyticComponentsLookup::GameLevelTime);
     component->value = newValue;
-    AddComponent(AnalyticComponentsLookup::GameLevelTime, component);
+    AddTaken(AnalyticComponentsLookup::GameLevelTime, component);
 }
 
 void AnalyticEntity::ReplaceGameLevelTime(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelTimeComponent>(AnalyticComponentsLookup::GameLevelTime);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelTimeComponent>(AnalyticComponentsLookup::GameLevelTime);
     component->value = newValue;
-    ReplaceComponent(AnalyticComponentsLookup::GameLevelTime, component);
+    ReplaceTaken(AnalyticComponentsLookup::GameLevelTime, component);
 }
 
-void AnalyticEntity::RemoveGameLevelTime() { RemoveComponent(AnalyticComponentsLookup::GameLevelTime); }
-
-::Core::Analytics::GameLevelTypeComponent& AnalyticEntity::gameLevelType() const { return GetComponentAs<::Core::Analytics::GameLevelTypeComponent>(AnalyticComponentsLookup::GameLevelType); }
-
-bool AnalyticEntity::hasGameLevelType() const { return HasComponent(AnalyticComponentsLookup::GameLevelType); }
+void AnalyticEntity::RemoveGameLevelTime() { RemoveAt(AnalyticComponentsLookup::GameLevelTime); }
 
 void AnalyticEntity::AddGameLevelType(const std::string& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelTypeComponent>(AnalyticComponentsLookup::GameLevelType);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelTypeComponent>(AnalyticComponentsLookup::GameLevelType);
     component->value = newValue;
-    AddComponent(AnalyticComponentsLookup::GameLevelType, component);
+    AddTaken(AnalyticComponentsLookup::GameLevelType, component);
 }
 
 void AnalyticEntity::ReplaceGameLevelType(const std::string& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::GameLevelTypeComponent>(AnalyticComponentsLookup::GameLevelType);
+    auto* component = TakeComponent<::Core::Analytics::GameLevelTypeComponent>(AnalyticComponentsLookup::GameLevelType);
     component->value = newValue;
-    ReplaceComponent(AnalyticComponentsLookup::GameLevelType, component);
+    ReplaceTaken(AnalyticComponentsLookup::GameLevelType, component);
 }
 
-void AnalyticEntity::RemoveGameLevelType() { RemoveComponent(AnalyticComponentsLookup::GameLevelType); }
-
-::Core::Analytics::TrellikGameLevelFinishEventComponent& AnalyticEntity::trellikGameLevelFinishEvent() const { return GetComponentAs<::Core::Analytics::TrellikGameLevelFinishEventComponent>(AnalyticComponentsLookup::TrellikGameLevelFinishEvent); }
-
-bool AnalyticEntity::hasTrellikGameLevelFinishEvent() const { return HasComponent(AnalyticComponentsLookup::TrellikGameLevelFinishEvent); }
+void AnalyticEntity::RemoveGameLevelType() { RemoveAt(AnalyticComponentsLookup::GameLevelType); }
 
 void AnalyticEntity::AddTrellikGameLevelFinishEvent(const ::Adapters::AnalyticsConfig::EventGameLevelParameters& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::TrellikGameLevelFinishEventComponent>(AnalyticComponentsLookup::TrellikGameLevelFinishEvent);
+    auto* component = TakeComponent<::Core::Analytics::TrellikGameLevelFinishEventComponent>(AnalyticComponentsLookup::TrellikGameLevelFinishEvent);
     component->value = newValue;
-    AddComponent(AnalyticComponentsLookup::TrellikGameLevelFinishEvent, component);
+    AddTaken(AnalyticComponentsLookup::TrellikGameLevelFinishEvent, component);
 }
 
 void AnalyticEntity::ReplaceTrellikGameLevelFinishEvent(const ::Adapters::AnalyticsConfig::EventGameLevelParameters& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::TrellikGameLevelFinishEventComponent>(AnalyticComponentsLookup::TrellikGameLevelFinishEvent);
+    auto* component = TakeComponent<::Core::Analytics::TrellikGameLevelFinishEventComponent>(AnalyticComponentsLookup::TrellikGameLevelFinishEvent);
     component->value = newValue;
-    ReplaceComponent(AnalyticComponentsLookup::TrellikGameLevelFinishEvent, component);
+    ReplaceTaken(AnalyticComponentsLookup::TrellikGameLevelFinishEvent, component);
 }
 
-void AnalyticEntity::RemoveTrellikGameLevelFinishEvent() { RemoveComponent(AnalyticComponentsLookup::TrellikGameLevelFinishEvent); }
-
-::Core::Analytics::TrellikGameLevelStartEventComponent& AnalyticEntity::trellikGameLevelStartEvent() const { return GetComponentAs<::Core::Analytics::TrellikGameLevelStartEventComponent>(AnalyticComponentsLookup::TrellikGameLevelStartEvent); }
-
-bool AnalyticEntity::hasTrellikGameLevelStartEvent() const { return HasComponent(AnalyticComponentsLookup::TrellikGameLevelStartEvent); }
+void AnalyticEntity::RemoveTrellikGameLevelFinishEvent() { RemoveAt(AnalyticComponentsLookup::TrellikGameLevelFinishEvent); }
 
 void AnalyticEntity::AddTrellikGameLevelStartEvent(const ::Adapters::AnalyticsConfig::EventGameLevelParameters& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::TrellikGameLevelStartEventComponent>(AnalyticComponentsLookup::TrellikGameLevelStartEvent);
+    auto* component = TakeComponent<::Core::Analytics::TrellikGameLevelStartEventComponent>(AnalyticComponentsLookup::TrellikGameLevelStartEvent);
     component->value = newValue;
-    AddComponent(AnalyticComponentsLookup::TrellikGameLevelStartEvent, component);
+    AddTaken(AnalyticComponentsLookup::TrellikGameLevelStartEvent, component);
 }
 
 void AnalyticEntity::ReplaceTrellikGameLevelStartEvent(const ::Adapters::AnalyticsConfig::EventGameLevelParameters& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::TrellikGameLevelStartEventComponent>(AnalyticComponentsLookup::TrellikGameLevelStartEvent);
+    auto* component = TakeComponent<::Core::Analytics::TrellikGameLevelStartEventComponent>(AnalyticComponentsLookup::TrellikGameLevelStartEvent);
     component->value = newValue;
-    ReplaceComponent(AnalyticComponentsLookup::TrellikGameLevelStartEvent, component);
+    ReplaceTaken(AnalyticComponentsLookup::TrellikGameLevelStartEvent, component);
 }
 
-void AnalyticEntity::RemoveTrellikGameLevelStartEvent() { RemoveComponent(AnalyticComponentsLookup::TrellikGameLevelStartEvent); }
-
-::Core::Analytics::TrellikServiceComponent& AnalyticEntity::trellikService() const { return GetComponentAs<::Core::Analytics::TrellikServiceComponent>(AnalyticComponentsLookup::TrellikService); }
-
-bool AnalyticEntity::hasTrellikService() const { return HasComponent(AnalyticComponentsLookup::TrellikService); }
+void AnalyticEntity::RemoveTrellikGameLevelStartEvent() { RemoveAt(AnalyticComponentsLookup::TrellikGameLevelStartEvent); }
 
 void AnalyticEntity::AddTrellikService(const std::shared_ptr<::Core::Analytics::IAnalyticsService>& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::TrellikServiceComponent>(AnalyticComponentsLookup::TrellikService);
+    auto* component = TakeComponent<::Core::Analytics::TrellikServiceComponent>(AnalyticComponentsLookup::TrellikService);
     component->value = newValue;
-    AddComponent(AnalyticComponentsLookup::TrellikService, component);
+    AddTaken(AnalyticComponentsLookup::TrellikService, component);
 }
 
 void AnalyticEntity::ReplaceTrellikService(const std::shared_ptr<::Core::Analytics::IAnalyticsService>& newValue) {
-    auto* component = CreateComponent<::Core::Analytics::TrellikServiceComponent>(AnalyticComponentsLookup::TrellikService);
+    auto* component = TakeComponent<::Core::Analytics::TrellikServiceComponent>(AnalyticComponentsLookup::TrellikService);
     component->value = newValue;
-    ReplaceComponent(AnalyticComponentsLookup::TrellikService, component);
+    ReplaceTaken(AnalyticComponentsLookup::TrellikService, component);
 }
 
-void AnalyticEntity::RemoveTrellikService() { RemoveComponent(AnalyticComponentsLookup::TrellikService); }
-
-::FirebaseServiceInitializedListenerComponent& AnalyticEntity::firebaseServiceInitializedListener() const { return GetComponentAs<::FirebaseServiceInitializedListenerComponent>(AnalyticComponentsLookup::FirebaseServiceInitializedListener); }
-
-bool AnalyticEntity::hasFirebaseServiceInitializedListener() const { return HasComponent(AnalyticComponentsLookup::FirebaseServiceInitializedListener); }
+void AnalyticEntity::RemoveTrellikService() { RemoveAt(AnalyticComponentsLookup::TrellikService); }
 
 void AnalyticEntity::AddFirebaseServiceInitializedListener(const std::shared_ptr<std::vector<IFirebaseServiceInitializedListener*>>& newValue) {
-    auto* component = CreateComponent<::FirebaseServiceInitializedListenerComponent>(AnalyticComponentsLookup::FirebaseServiceInitializedListener);
+    auto* component = TakeComponent<::FirebaseServiceInitializedListenerComponent>(AnalyticComponentsLookup::FirebaseServiceInitializedListener);
     component->value = newValue;
-    AddComponent(AnalyticComponentsLookup::FirebaseServiceInitializedListener, component);
+    AddTaken(AnalyticComponentsLookup::FirebaseServiceInitializedListener, component);
 }
 
 void AnalyticEntity::ReplaceFirebaseServiceInitializedListener(const std::shared_ptr<std::vector<IFirebaseServiceInitializedListener*>>& newValue) {
-    auto* component = CreateComponent<::FirebaseServiceInitializedListenerComponent>(AnalyticComponentsLookup::FirebaseServiceInitializedListener);
+    auto* component = TakeComponent<::FirebaseServiceInitializedListenerComponent>(AnalyticComponentsLookup::FirebaseServiceInitializedListener);
     component->value = newValue;
-    ReplaceComponent(AnalyticComponentsLookup::FirebaseServiceInitializedListener, component);
+    ReplaceTaken(AnalyticComponentsLookup::FirebaseServiceInitializedListener, component);
 }
 
-void AnalyticEntity::RemoveFirebaseServiceInitializedListener() { RemoveComponent(AnalyticComponentsLookup::FirebaseServiceInitializedListener); }
+void AnalyticEntity::RemoveFirebaseServiceInitializedListener() { RemoveAt(AnalyticComponentsLookup::FirebaseServiceInitializedListener); }
 
 void AnalyticEntity::AddFirebaseServiceInitializedListener(IFirebaseServiceInitializedListener* value) {
     auto list = hasFirebaseServiceInitializedListener() ? firebaseServiceInitializedListener().value : nullptr;

@@ -16,149 +16,149 @@ public:
     static ::Core::Analytics::GameLevelFinishComponent gameLevelFinishComponent;
     static ::Core::Analytics::GameLevelStartComponent gameLevelStartComponent;
 
-    ::Core::Analytics::ApplicationFocusTovraEventComponent& applicationFocusTovraEvent() const;
-    bool hasApplicationFocusTovraEvent() const;
+    ::Core::Analytics::ApplicationFocusTovraEventComponent& applicationFocusTovraEvent() const { return ComponentAt<::Core::Analytics::ApplicationFocusTovraEventComponent>(AnalyticComponentsLookup::ApplicationFocusTovraEvent); }
+    bool hasApplicationFocusTovraEvent() const { return HasAt(AnalyticComponentsLookup::ApplicationFocusTovraEvent); }
     void AddApplicationFocusTovraEvent(bool newValue);
     void ReplaceApplicationFocusTovraEvent(bool newValue);
     void RemoveApplicationFocusTovraEvent();
 
-    ::Core::Analytics::ApplicationPauseTovraEventComponent& applicationPauseTovraEvent() const;
-    bool hasApplicationPauseTovraEvent() const;
+    ::Core::Analytics::ApplicationPauseTovraEventComponent& applicationPauseTovraEvent() const { return ComponentAt<::Core::Analytics::ApplicationPauseTovraEventComponent>(AnalyticComponentsLookup::ApplicationPauseTovraEvent); }
+    bool hasApplicationPauseTovraEvent() const { return HasAt(AnalyticComponentsLookup::ApplicationPauseTovraEvent); }
     void AddApplicationPauseTovraEvent(bool newValue);
     void ReplaceApplicationPauseTovraEvent(bool newValue);
     void RemoveApplicationPauseTovraEvent();
 
-    ::Core::Analytics::AppMetricaGameLevelFinishEventComponent& appMetricaGameLevelFinishEvent() const;
-    bool hasAppMetricaGameLevelFinishEvent() const;
+    ::Core::Analytics::AppMetricaGameLevelFinishEventComponent& appMetricaGameLevelFinishEvent() const { return ComponentAt<::Core::Analytics::AppMetricaGameLevelFinishEventComponent>(AnalyticComponentsLookup::AppMetricaGameLevelFinishEvent); }
+    bool hasAppMetricaGameLevelFinishEvent() const { return HasAt(AnalyticComponentsLookup::AppMetricaGameLevelFinishEvent); }
     void AddAppMetricaGameLevelFinishEvent(const ::Adapters::AnalyticsConfig::EventGameLevelParameters& newValue);
     void ReplaceAppMetricaGameLevelFinishEvent(const ::Adapters::AnalyticsConfig::EventGameLevelParameters& newValue);
     void RemoveAppMetricaGameLevelFinishEvent();
 
-    ::Core::Analytics::AppMetricaGameLevelStartEventComponent& appMetricaGameLevelStartEvent() const;
-    bool hasAppMetricaGameLevelStartEvent() const;
+    ::Core::Analytics::AppMetricaGameLevelStartEventComponent& appMetricaGameLevelStartEvent() const { return ComponentAt<::Core::Analytics::AppMetricaGameLevelStartEventComponent>(AnalyticComponentsLookup::AppMetricaGameLevelStartEvent); }
+    bool hasAppMetricaGameLevelStartEvent() const { return HasAt(AnalyticComponentsLookup::AppMetricaGameLevelStartEvent); }
     void AddAppMetricaGameLevelStartEvent(const ::Adapters::AnalyticsConfig::EventGameLevelParameters& newValue);
     void ReplaceAppMetricaGameLevelStartEvent(const ::Adapters::AnalyticsConfig::EventGameLevelParameters& newValue);
     void RemoveAppMetricaGameLevelStartEvent();
 
-    ::Core::Analytics::AppMetricaServiceComponent& appMetricaService() const;
-    bool hasAppMetricaService() const;
+    ::Core::Analytics::AppMetricaServiceComponent& appMetricaService() const { return ComponentAt<::Core::Analytics::AppMetricaServiceComponent>(AnalyticComponentsLookup::AppMetricaService); }
+    bool hasAppMetricaService() const { return HasAt(AnalyticComponentsLookup::AppMetricaService); }
     void AddAppMetricaService(const std::shared_ptr<::Core::Analytics::IAnalyticsService>& newValue);
     void ReplaceAppMetricaService(const std::shared_ptr<::Core::Analytics::IAnalyticsService>& newValue);
     void RemoveAppMetricaService();
 
-    ::Core::Analytics::FacebookServiceComponent& facebookService() const;
-    bool hasFacebookService() const;
+    ::Core::Analytics::FacebookServiceComponent& facebookService() const { return ComponentAt<::Core::Analytics::FacebookServiceComponent>(AnalyticComponentsLookup::FacebookService); }
+    bool hasFacebookService() const { return HasAt(AnalyticComponentsLookup::FacebookService); }
     void AddFacebookService(const std::shared_ptr<::Core::Analytics::IAnalyticsService>& newValue);
     void ReplaceFacebookService(const std::shared_ptr<::Core::Analytics::IAnalyticsService>& newValue);
     void RemoveFacebookService();
 
-    ::Core::Analytics::FirebaseServiceComponent& firebaseService() const;
-    bool hasFirebaseService() const;
+    ::Core::Analytics::FirebaseServiceComponent& firebaseService() const { return ComponentAt<::Core::Analytics::FirebaseServiceComponent>(AnalyticComponentsLookup::FirebaseService); }
+    bool hasFirebaseService() const { return HasAt(AnalyticComponentsLookup::FirebaseService); }
     void AddFirebaseService(const std::shared_ptr<::Core::Analytics::IAnalyticsService>& newValue);
     void ReplaceFirebaseService(const std::shared_ptr<::Core::Analytics::IAnalyticsService>& newValue);
     void RemoveFirebaseService();
 
-    bool isFirebaseServiceInitialized() const;
+    bool isFirebaseServiceInitialized() const { return HasAt(AnalyticComponentsLookup::FirebaseServiceInitialized); }
     void isFirebaseServiceInitialized(bool value);
 
-    ::Core::Analytics::GameLevelContinueForAdComponent& gameLevelContinueForAd() const;
-    bool hasGameLevelContinueForAd() const;
+    ::Core::Analytics::GameLevelContinueForAdComponent& gameLevelContinueForAd() const { return ComponentAt<::Core::Analytics::GameLevelContinueForAdComponent>(AnalyticComponentsLookup::GameLevelContinueForAd); }
+    bool hasGameLevelContinueForAd() const { return HasAt(AnalyticComponentsLookup::GameLevelContinueForAd); }
     void AddGameLevelContinueForAd(std::int32_t newValue);
     void ReplaceGameLevelContinueForAd(std::int32_t newValue);
     void RemoveGameLevelContinueForAd();
 
-    ::Core::Analytics::GameLevelCountComponent& gameLevelCount() const;
-    bool hasGameLevelCount() const;
+    ::Core::Analytics::GameLevelCountComponent& gameLevelCount() const { return ComponentAt<::Core::Analytics::GameLevelCountComponent>(AnalyticComponentsLookup::GameLevelCount); }
+    bool hasGameLevelCount() const { return HasAt(AnalyticComponentsLookup::GameLevelCount); }
     void AddGameLevelCount(std::int32_t newValue);
     void ReplaceGameLevelCount(std::int32_t newValue);
     void RemoveGameLevelCount();
 
-    ::Core::Analytics::GameLevelDiffComponent& gameLevelDiff() const;
-    bool hasGameLevelDiff() const;
+    ::Core::Analytics::GameLevelDiffComponent& gameLevelDiff() const { return ComponentAt<::Core::Analytics::GameLevelDiffComponent>(AnalyticComponentsLookup::GameLevelDiff); }
+    bool hasGameLevelDiff() const { return HasAt(AnalyticComponentsLookup::GameLevelDiff); }
     void AddGameLevelDiff(const std::string& newValue);
     void ReplaceGameLevelDiff(const std::string& newValue);
     void RemoveGameLevelDiff();
 
-    bool isGameLevelFinish() const;
+    bool isGameLevelFinish() const { return HasAt(AnalyticComponentsLookup::GameLevelFinish); }
     void isGameLevelFinish(bool value);
 
-    ::Core::Analytics::GameLevelLoopComponent& gameLevelLoop() const;
-    bool hasGameLevelLoop() const;
+    ::Core::Analytics::GameLevelLoopComponent& gameLevelLoop() const { return ComponentAt<::Core::Analytics::GameLevelLoopComponent>(AnalyticComponentsLookup::GameLevelLoop); }
+    bool hasGameLevelLoop() const { return HasAt(AnalyticComponentsLookup::GameLevelLoop); }
     void AddGameLevelLoop(std::int32_t newValue);
     void ReplaceGameLevelLoop(std::int32_t newValue);
     void RemoveGameLevelLoop();
 
-    ::Core::Analytics::GameLevelModeComponent& gameLevelMode() const;
-    bool hasGameLevelMode() const;
+    ::Core::Analytics::GameLevelModeComponent& gameLevelMode() const { return ComponentAt<::Core::Analytics::GameLevelModeComponent>(AnalyticComponentsLookup::GameLevelMode); }
+    bool hasGameLevelMode() const { return HasAt(AnalyticComponentsLookup::GameLevelMode); }
     void AddGameLevelMode(const std::string& newValue);
     void ReplaceGameLevelMode(const std::string& newValue);
     void RemoveGameLevelMode();
 
-    ::Core::Analytics::GameLevelNameComponent& gameLevelName() const;
-    bool hasGameLevelName() const;
+    ::Core::Analytics::GameLevelNameComponent& gameLevelName() const { return ComponentAt<::Core::Analytics::GameLevelNameComponent>(AnalyticComponentsLookup::GameLevelName); }
+    bool hasGameLevelName() const { return HasAt(AnalyticComponentsLookup::GameLevelName); }
     void AddGameLevelName(const std::string& newValue);
     void ReplaceGameLevelName(const std::string& newValue);
     void RemoveGameLevelName();
 
-    ::Core::Analytics::GameLevelNumberComponent& gameLevelNumber() const;
-    bool hasGameLevelNumber() const;
+    ::Core::Analytics::GameLevelNumberComponent& gameLevelNumber() const { return ComponentAt<::Core::Analytics::GameLevelNumberComponent>(AnalyticComponentsLookup::GameLevelNumber); }
+    bool hasGameLevelNumber() const { return HasAt(AnalyticComponentsLookup::GameLevelNumber); }
     void AddGameLevelNumber(std::int32_t newValue);
     void ReplaceGameLevelNumber(std::int32_t newValue);
     void RemoveGameLevelNumber();
 
-    ::Core::Analytics::GameLevelProgressComponent& gameLevelProgress() const;
-    bool hasGameLevelProgress() const;
+    ::Core::Analytics::GameLevelProgressComponent& gameLevelProgress() const { return ComponentAt<::Core::Analytics::GameLevelProgressComponent>(AnalyticComponentsLookup::GameLevelProgress); }
+    bool hasGameLevelProgress() const { return HasAt(AnalyticComponentsLookup::GameLevelProgress); }
     void AddGameLevelProgress(std::int32_t newValue);
     void ReplaceGameLevelProgress(std::int32_t newValue);
     void RemoveGameLevelProgress();
 
-    ::Core::Analytics::GameLevelRandomComponent& gameLevelRandom() const;
-    bool hasGameLevelRandom() const;
+    ::Core::Analytics::GameLevelRandomComponent& gameLevelRandom() const { return ComponentAt<::Core::Analytics::GameLevelRandomComponent>(AnalyticComponentsLookup::GameLevelRandom); }
+    bool hasGameLevelRandom() const { return HasAt(AnalyticComponentsLookup::GameLevelRandom); }
     void AddGameLevelRandom(bool newValue);
     void ReplaceGameLevelRandom(bool newValue);
     void RemoveGameLevelRandom();
 
-    ::Core::Analytics::GameLevelResultComponent& gameLevelResult() const;
-    bool hasGameLevelResult() const;
+    ::Core::Analytics::GameLevelResultComponent& gameLevelResult() const { return ComponentAt<::Core::Analytics::GameLevelResultComponent>(AnalyticComponentsLookup::GameLevelResult); }
+    bool hasGameLevelResult() const { return HasAt(AnalyticComponentsLookup::GameLevelResult); }
     void AddGameLevelResult(const std::string& newValue);
     void ReplaceGameLevelResult(const std::string& newValue);
     void RemoveGameLevelResult();
 
-    bool isGameLevelStart() const;
+    bool isGameLevelStart() const { return HasAt(AnalyticComponentsLookup::GameLevelStart); }
     void isGameLevelStart(bool value);
 
-    ::Core::Analytics::GameLevelTimeComponent& gameLevelTime() const;
-    bool hasGameLevelTime() const;
+    ::Core::Analytics::GameLevelTimeComponent& gameLevelTime() const { return ComponentAt<::Core::Analytics::GameLevelTimeComponent>(AnalyticComponentsLookup::GameLevelTime); }
+    bool hasGameLevelTime() const { return HasAt(AnalyticComponentsLookup::GameLevelTime); }
     void AddGameLevelTime(std::int32_t newValue);
     void ReplaceGameLevelTime(std::int32_t newValue);
     void RemoveGameLevelTime();
 
-    ::Core::Analytics::GameLevelTypeComponent& gameLevelType() const;
-    bool hasGameLevelType() const;
+    ::Core::Analytics::GameLevelTypeComponent& gameLevelType() const { return ComponentAt<::Core::Analytics::GameLevelTypeComponent>(AnalyticComponentsLookup::GameLevelType); }
+    bool hasGameLevelType() const { return HasAt(AnalyticComponentsLookup::GameLevelType); }
     void AddGameLevelType(const std::string& newValue);
     void ReplaceGameLevelType(const std::string& newValue);
     void RemoveGameLevelType();
 
-    ::Core::Analytics::TrellikGameLevelFinishEventComponent& trellikGameLevelFinishEvent() const;
-    bool hasTrellikGameLevelFinishEvent() const;
+    ::Core::Analytics::TrellikGameLevelFinishEventComponent& trellikGameLevelFinishEvent() const { return ComponentAt<::Core::Analytics::TrellikGameLevelFinishEventComponent>(AnalyticComponentsLookup::TrellikGameLevelFinishEvent); }
+    bool hasTrellikGameLevelFinishEvent() const { return HasAt(AnalyticComponentsLookup::TrellikGameLevelFinishEvent); }
     void AddTrellikGameLevelFinishEvent(const ::Adapters::AnalyticsConfig::EventGameLevelParameters& newValue);
     void ReplaceTrellikGameLevelFinishEvent(const ::Adapters::AnalyticsConfig::EventGameLevelParameters& newValue);
     void RemoveTrellikGameLevelFinishEvent();
 
-    ::Core::Analytics::TrellikGameLevelStartEventComponent& trellikGameLevelStartEvent() const;
-    bool hasTrellikGameLevelStartEvent() const;
+    ::Core::Analytics::TrellikGameLevelStartEventComponent& trellikGameLevelStartEvent() const { return ComponentAt<::Core::Analytics::TrellikGameLevelStartEventComponent>(AnalyticComponentsLookup::TrellikGameLevelStartEvent); }
+    bool hasTrellikGameLevelStartEvent() const { return HasAt(AnalyticComponentsLookup::TrellikGameLevelStartEvent); }
     void AddTrellikGameLevelStartEvent(const ::Adapters::AnalyticsConfig::EventGameLevelParameters& newValue);
     void ReplaceTrellikGameLevelStartEvent(const ::Adapters::AnalyticsConfig::EventGameLevelParameters& newValue);
     void RemoveTrellikGameLevelStartEvent();
 
-    ::Core::Analytics::TrellikServiceComponent& trellikService() const;
-    bool hasTrellikService() const;
+    ::Core::Analytics::TrellikServiceComponent& trellikService() const { return ComponentAt<::Core::Analytics::TrellikServiceComponent>(AnalyticComponentsLookup::TrellikService); }
+    bool hasTrellikService() const { return HasAt(AnalyticComponentsLookup::TrellikService); }
     void AddTrellikService(const std::shared_ptr<::Core::Analytics::IAnalyticsService>& newValue);
     void ReplaceTrellikService(const std::shared_ptr<::Core::Analytics::IAnalyticsService>& newValue);
     void RemoveTrellikService();
 
-    ::FirebaseServiceInitializedListenerComponent& firebaseServiceInitializedListener() const;
-    bool hasFirebaseServiceInitializedListener() const;
+    ::FirebaseServiceInitializedListenerComponent& firebaseServiceInitializedListener() const { return ComponentAt<::FirebaseServiceInitializedListenerComponent>(AnalyticComponentsLookup::FirebaseServiceInitializedListener); }
+    bool hasFirebaseServiceInitializedListener() const { return HasAt(AnalyticComponentsLookup::FirebaseServiceInitializedListener); }
     void AddFirebaseServiceInitializedListener(const std::shared_ptr<std::vector<IFirebaseServiceInitializedListener*>>& newValue);
     void ReplaceFirebaseServiceInitializedListener(const std::shared_ptr<std::vector<IFirebaseServiceInitializedListener*>>& newValue);
     void RemoveFirebaseServiceInitializedListener();

@@ -8,418 +8,317 @@
 ::Core::Audio::MainTrackMusicComponent AudioEntity::mainTrackMusicComponent;
 ::Core::Audio::SideTrackMusicComponent AudioEntity::sideTrackMusicComponent;
 
-::Core::Audio::AmbientChannelComponent& AudioEntity::ambientChannel() const { return GetComponentAs<::Core::Audio::AmbientChannelComponent>(AudioComponentsLookup::AmbientChannel); }
-
-bool AudioEntity::hasAmbientChannel() const { return HasComponent(AudioComponentsLookup::AmbientChannel); }
-
 void AudioEntity::AddAmbientChannel(const engine::Ref<engine::AudioSource>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::AmbientChannelComponent>(AudioComponentsLookup::AmbientChannel);
+    auto* component = TakeComponent<::Core::Audio::AmbientChannelComponent>(AudioComponentsLookup::AmbientChannel);
     component->value = newValue;
-    AddComponent(AudioComponentsLookup::AmbientChannel, component);
+    AddTaken(AudioComponentsLookup::AmbientChannel, component);
 }
 
 void AudioEntity::ReplaceAmbientChannel(const engine::Ref<engine::AudioSource>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::AmbientChannelComponent>(AudioComponentsLookup::AmbientChannel);
+    auto* component = TakeComponent<::Core::Audio::AmbientChannelComponent>(AudioComponentsLookup::AmbientChannel);
     component->value = newValue;
-    ReplaceComponent(AudioComponentsLookup::AmbientChannel, component);
+    ReplaceTaken(AudioComponentsLookup::AmbientChannel, component);
 }
 
-void AudioEntity::RemoveAmbientChannel() { RemoveComponent(AudioComponentsLookup::AmbientChannel); }
-
-::Core::Audio::AudioListenerComponent& AudioEntity::audioListener() const { return GetComponentAs<::Core::Audio::AudioListenerComponent>(AudioComponentsLookup::AudioListener); }
-
-bool AudioEntity::hasAudioListener() const { return HasComponent(AudioComponentsLookup::AudioListener); }
+void AudioEntity::RemoveAmbientChannel() { RemoveAt(AudioComponentsLookup::AmbientChannel); }
 
 void AudioEntity::AddAudioListener(const engine::Ref<engine::GameObject>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::AudioListenerComponent>(AudioComponentsLookup::AudioListener);
+    auto* component = TakeComponent<::Core::Audio::AudioListenerComponent>(AudioComponentsLookup::AudioListener);
     component->value = newValue;
-    AddComponent(AudioComponentsLookup::AudioListener, component);
+    AddTaken(AudioComponentsLookup::AudioListener, component);
 }
 
 void AudioEntity::ReplaceAudioListener(const engine::Ref<engine::GameObject>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::AudioListenerComponent>(AudioComponentsLookup::AudioListener);
+    auto* component = TakeComponent<::Core::Audio::AudioListenerComponent>(AudioComponentsLookup::AudioListener);
     component->value = newValue;
-    ReplaceComponent(AudioComponentsLookup::AudioListener, component);
+    ReplaceTaken(AudioComponentsLookup::AudioListener, component);
 }
 
-void AudioEntity::RemoveAudioListener() { RemoveComponent(AudioComponentsLookup::AudioListener); }
-
-::Core::Audio::ClipLengthComponent& AudioEntity::clipLength() const { return GetComponentAs<::Core::Audio::ClipLengthComponent>(AudioComponentsLookup::ClipLength); }
-
-bool AudioEntity::hasClipLength() const { return HasComponent(AudioComponentsLookup::ClipLength); }
+void AudioEntity::RemoveAudioListener() { RemoveAt(AudioComponentsLookup::AudioListener); }
 
 void AudioEntity::AddClipLength(float newValue) {
-    auto* component = CreateComponent<::Core::Audio::ClipLengthComponent>(AudioComponentsLookup::ClipLength);
+    auto* component = TakeComponent<::Core::Audio::ClipLengthComponent>(AudioComponentsLookup::ClipLength);
     component->value = newValue;
-    AddComponent(AudioComponentsLookup::ClipLength, component);
+    AddTaken(AudioComponentsLookup::ClipLength, component);
 }
 
 void AudioEntity::ReplaceClipLength(float newValue) {
-    auto* component = CreateComponent<::Core::Audio::ClipLengthComponent>(AudioComponentsLookup::ClipLength);
+    auto* component = TakeComponent<::Core::Audio::ClipLengthComponent>(AudioComponentsLookup::ClipLength);
     component->value = newValue;
-    ReplaceComponent(AudioComponentsLookup::ClipLength, component);
+    ReplaceTaken(AudioComponentsLookup::ClipLength, component);
 }
 
-void AudioEntity::RemoveClipLength() { RemoveComponent(AudioComponentsLookup::ClipLength); }
-
-::Core::Audio::DelayPlayComponent& AudioEntity::delayPlay() const { return GetComponentAs<::Core::Audio::DelayPlayComponent>(AudioComponentsLookup::DelayPlay); }
-
-bool AudioEntity::hasDelayPlay() const { return HasComponent(AudioComponentsLookup::DelayPlay); }
+void AudioEntity::RemoveClipLength() { RemoveAt(AudioComponentsLookup::ClipLength); }
 
 void AudioEntity::AddDelayPlay(float newValue) {
-    auto* component = CreateComponent<::Core::Audio::DelayPlayComponent>(AudioComponentsLookup::DelayPlay);
+    auto* component = TakeComponent<::Core::Audio::DelayPlayComponent>(AudioComponentsLookup::DelayPlay);
     component->value = newValue;
-    AddComponent(AudioComponentsLookup::DelayPlay, component);
+    AddTaken(AudioComponentsLookup::DelayPlay, component);
 }
 
 void AudioEntity::ReplaceDelayPlay(float newValue) {
-    auto* component = CreateComponent<::Core::Audio::DelayPlayComponent>(AudioComponentsLookup::DelayPlay);
+    auto* component = TakeComponent<::Core::Audio::DelayPlayComponent>(AudioComponentsLookup::DelayPlay);
     component->value = newValue;
-    ReplaceComponent(AudioComponentsLookup::DelayPlay, component);
+    ReplaceTaken(AudioComponentsLookup::DelayPlay, component);
 }
 
-void AudioEntity::RemoveDelayPlay() { RemoveComponent(AudioComponentsLookup::DelayPlay); }
-
-::Core::Audio::FadeVolumeComponent& AudioEntity::fadeVolume() const { return GetComponentAs<::Core::Audio::FadeVolumeComponent>(AudioComponentsLookup::FadeVolume); }
-
-bool AudioEntity::hasFadeVolume() const { return HasComponent(AudioComponentsLookup::FadeVolume); }
+void AudioEntity::RemoveDelayPlay() { RemoveAt(AudioComponentsLookup::DelayPlay); }
 
 void AudioEntity::AddFadeVolume(float newStep, float newValue) {
-    auto* component = CreateComponent<::Core::Audio::FadeVolumeComponent>(AudioComponentsLookup::FadeVolume);
+    auto* component = TakeComponent<::Core::Audio::FadeVolumeComponent>(AudioComponentsLookup::FadeVolume);
     component->step = newStep;
     component->value = newValue;
-    AddComponent(AudioComponentsLookup::FadeVolume, component);
+    AddTaken(AudioComponentsLookup::FadeVolume, component);
 }
 
 void AudioEntity::ReplaceFadeVolume(float newStep, float newValue) {
-    auto* component = CreateComponent<::Core::Audio::FadeVolumeComponent>(AudioComponentsLookup::FadeVolume);
+    auto* component = TakeComponent<::Core::Audio::FadeVolumeComponent>(AudioComponentsLookup::FadeVolume);
     component->step = newStep;
     component->value = newValue;
-    ReplaceComponent(AudioComponentsLookup::FadeVolume, component);
+    ReplaceTaken(AudioComponentsLookup::FadeVolume, component);
 }
 
-void AudioEntity::RemoveFadeVolume() { RemoveComponent(AudioComponentsLookup::FadeVolume); }
-
-bool AudioEntity::isLoop() const { return HasComponent(AudioComponentsLookup::Loop); }
+void AudioEntity::RemoveFadeVolume() { RemoveAt(AudioComponentsLookup::FadeVolume); }
 
 void AudioEntity::isLoop(bool value) {
     if (value == isLoop()) return;
     if (value) {
-        auto& pool = GetComponentPool(AudioComponentsLookup::Loop);
-        ecs::IComponent* component = &loopComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(AudioComponentsLookup::Loop, component);
+        ecs::IComponent* component = TakePooled(AudioComponentsLookup::Loop);
+        AddTaken(AudioComponentsLookup::Loop, component != nullptr ? component : &loopComponent);
     } else {
-        RemoveComponent(AudioComponentsLookup::Loop);
+        RemoveAt(AudioComponentsLookup::Loop);
     }
 }
-
-bool AudioEntity::isMainTrackMusic() const { return HasComponent(AudioComponentsLookup::MainTrackMusic); }
 
 void AudioEntity::isMainTrackMusic(bool value) {
     if (value == isMainTrackMusic()) return;
     if (value) {
-        auto& pool = GetComponentPool(AudioComponentsLookup::MainTrackMusic);
-        ecs::IComponent* component = &mainTrackMusicComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(AudioComponentsLookup::MainTrackMusic, component);
+        ecs::IComponent* component = TakePooled(AudioComponentsLookup::MainTrackMusic);
+        AddTaken(AudioComponentsLookup::MainTrackMusic, component != nullptr ? component : &mainTrackMusicComponent);
     } else {
-        RemoveComponent(AudioComponentsLookup::MainTrackMusic);
+        RemoveAt(AudioComponentsLookup::MainTrackMusic);
     }
 }
 
-::Core::Audio::MusicChannelComponent& AudioEntity::musicChannel() const { return GetComponentAs<::Core::Audio::MusicChannelComponent>(AudioComponentsLookup::MusicChannel); }
-
-bool AudioEntity::hasMusicChannel() const { return HasComponent(AudioComponentsLookup::MusicChannel); }
-
 void AudioEntity::AddMusicChannel(const engine::Ref<engine::AudioSource>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::MusicChannelComponent>(AudioComponentsLookup::MusicChannel);
+    auto* component = TakeComponent<::Core::Audio::MusicChannelComponent>(AudioComponentsLookup::MusicChannel);
     component->value = newValue;
-    AddComponent(AudioComponentsLookup::MusicChannel, component);
+    AddTaken(AudioComponentsLookup::MusicChannel, component);
 }
 
 void AudioEntity::ReplaceMusicChannel(const engine::Ref<engine::AudioSource>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::MusicChannelComponent>(AudioComponentsLookup::MusicChannel);
+    auto* component = TakeComponent<::Core::Audio::MusicChannelComponent>(AudioComponentsLookup::MusicChannel);
     component->value = newValue;
-    ReplaceComponent(AudioComponentsLookup::MusicChannel, component);
+    ReplaceTaken(AudioComponentsLookup::MusicChannel, component);
 }
 
-void AudioEntity::RemoveMusicChannel() { RemoveComponent(AudioComponentsLookup::MusicChannel); }
-
-::Core::Audio::PitchComponent& AudioEntity::pitch() const { return GetComponentAs<::Core::Audio::PitchComponent>(AudioComponentsLookup::Pitch); }
-
-bool AudioEntity::hasPitch() const { return HasComponent(AudioComponentsLookup::Pitch); }
+void AudioEntity::RemoveMusicChannel() { RemoveAt(AudioComponentsLookup::MusicChannel); }
 
 void AudioEntity::AddPitch(float newValue) {
-    auto* component = CreateComponent<::Core::Audio::PitchComponent>(AudioComponentsLookup::Pitch);
+    auto* component = TakeComponent<::Core::Audio::PitchComponent>(AudioComponentsLookup::Pitch);
     component->value = newValue;
-    AddComponent(AudioComponentsLookup::Pitch, component);
+    AddTaken(AudioComponentsLookup::Pitch, component);
 }
 
 void AudioEntity::ReplacePitch(float newValue) {
-    auto* component = CreateComponent<::Core::Audio::PitchComponent>(AudioComponentsLookup::Pitch);
+    auto* component = TakeComponent<::Core::Audio::PitchComponent>(AudioComponentsLookup::Pitch);
     component->value = newValue;
-    ReplaceComponent(AudioComponentsLookup::Pitch, component);
+    ReplaceTaken(AudioComponentsLookup::Pitch, component);
 }
 
-void AudioEntity::RemovePitch() { RemoveComponent(AudioComponentsLookup::Pitch); }
-
-::Core::Audio::RequestFadeVolumeComponent& AudioEntity::requestFadeVolume() const { return GetComponentAs<::Core::Audio::RequestFadeVolumeComponent>(AudioComponentsLookup::RequestFadeVolume); }
-
-bool AudioEntity::hasRequestFadeVolume() const { return HasComponent(AudioComponentsLookup::RequestFadeVolume); }
+void AudioEntity::RemovePitch() { RemoveAt(AudioComponentsLookup::Pitch); }
 
 void AudioEntity::AddRequestFadeVolume(float newFadeTime, float newValue) {
-    auto* component = CreateComponent<::Core::Audio::RequestFadeVolumeComponent>(AudioComponentsLookup::RequestFadeVolume);
+    auto* component = TakeComponent<::Core::Audio::RequestFadeVolumeComponent>(AudioComponentsLookup::RequestFadeVolume);
     component->fadeTime = newFadeTime;
     component->value = newValue;
-    AddComponent(AudioComponentsLookup::RequestFadeVolume, component);
+    AddTaken(AudioComponentsLookup::RequestFadeVolume, component);
 }
 
 void AudioEntity::ReplaceRequestFadeVolume(float newFadeTime, float newValue) {
-    auto* component = CreateComponent<::Core::Audio::RequestFadeVolumeComponent>(AudioComponentsLookup::RequestFadeVolume);
+    auto* component = TakeComponent<::Core::Audio::RequestFadeVolumeComponent>(AudioComponentsLookup::RequestFadeVolume);
     component->fadeTime = newFadeTime;
     component->value = newValue;
-    ReplaceComponent(AudioComponentsLookup::RequestFadeVolume, component);
+    ReplaceTaken(AudioComponentsLookup::RequestFadeVolume, component);
 }
 
-void AudioEntity::RemoveRequestFadeVolume() { RemoveComponent(AudioComponentsLookup::RequestFadeVolume); }
-
-::Core::Audio::RequestPlayAmbientComponent& AudioEntity::requestPlayAmbient() const { return GetComponentAs<::Core::Audio::RequestPlayAmbientComponent>(AudioComponentsLookup::RequestPlayAmbient); }
-
-bool AudioEntity::hasRequestPlayAmbient() const { return HasComponent(AudioComponentsLookup::RequestPlayAmbient); }
+void AudioEntity::RemoveRequestFadeVolume() { RemoveAt(AudioComponentsLookup::RequestFadeVolume); }
 
 void AudioEntity::AddRequestPlayAmbient(const engine::Ref<engine::AudioClip>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::RequestPlayAmbientComponent>(AudioComponentsLookup::RequestPlayAmbient);
+    auto* component = TakeComponent<::Core::Audio::RequestPlayAmbientComponent>(AudioComponentsLookup::RequestPlayAmbient);
     component->value = newValue;
-    AddComponent(AudioComponentsLookup::RequestPlayAmbient, component);
+    AddTaken(AudioComponentsLookup::RequestPlayAmbient, component);
 }
 
 void AudioEntity::ReplaceRequestPlayAmbient(const engine::Ref<engine::AudioClip>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::RequestPlayAmbientComponent>(AudioComponentsLookup::RequestPlayAmbient);
+    auto* component = TakeComponent<::Core::Audio::RequestPlayAmbientComponent>(AudioComponentsLookup::RequestPlayAmbient);
     component->value = newValue;
-    ReplaceComponent(AudioComponentsLookup::RequestPlayAmbient, component);
+    ReplaceTaken(AudioComponentsLookup::RequestPlayAmbient, component);
 }
 
-void AudioEntity::RemoveRequestPlayAmbient() { RemoveComponent(AudioComponentsLookup::RequestPlayAmbient); }
-
-::Core::Audio::RequestPlayMainTrackMusicComponent& AudioEntity::requestPlayMainTrackMusic() const { return GetComponentAs<::Core::Audio::RequestPlayMainTrackMusicComponent>(AudioComponentsLookup::RequestPlayMainTrackMusic); }
-
-bool AudioEntity::hasRequestPlayMainTrackMusic() const { return HasComponent(AudioComponentsLookup::RequestPlayMainTrackMusic); }
+void AudioEntity::RemoveRequestPlayAmbient() { RemoveAt(AudioComponentsLookup::RequestPlayAmbient); }
 
 void AudioEntity::AddRequestPlayMainTrackMusic(const engine::Ref<engine::AudioClip>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::RequestPlayMainTrackMusicComponent>(AudioComponentsLookup::RequestPlayMainTrackMusic);
+    auto* component = TakeComponent<::Core::Audio::RequestPlayMainTrackMusicComponent>(AudioComponentsLookup::RequestPlayMainTrackMusic);
     component->value = newValue;
-    AddComponent(AudioComponentsLookup::RequestPlayMainTrackMusic, component);
+    AddTaken(AudioComponentsLookup::RequestPlayMainTrackMusic, component);
 }
 
 void AudioEntity::ReplaceRequestPlayMainTrackMusic(const engine::Ref<engine::AudioClip>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::RequestPlayMainTrackMusicComponent>(AudioComponentsLookup::RequestPlayMainTrackMusic);
+    auto* component = TakeComponent<::Core::Audio::RequestPlayMainTrackMusicComponent>(AudioComponentsLookup::RequestPlayMainTrackMusic);
     component->value = newValue;
-    ReplaceComponent(AudioComponentsLookup::RequestPlayMainTrackMusic, component);
+    ReplaceTaken(AudioComponentsLookup::RequestPlayMainTrackMusic, component);
 }
 
-void AudioEntity::RemoveRequestPlayMainTrackMusic() { RemoveComponent(AudioComponentsLookup::RequestPlayMainTrackMusic); }
-
-::Core::Audio::RequestPlaySideTrackMusicComponent& AudioEntity::requestPlaySideTrackMusic() const { return GetComponentAs<::Core::Audio::RequestPlaySideTrackMusicComponent>(AudioComponentsLookup::RequestPlaySideTrackMusic); }
-
-bool AudioEntity::hasRequestPlaySideTrackMusic() const { return HasComponent(AudioComponentsLookup::RequestPlaySideTrackMusic); }
+void AudioEntity::RemoveRequestPlayMainTrackMusic() { RemoveAt(AudioComponentsLookup::RequestPlayMainTrackMusic); }
 
 void AudioEntity::AddRequestPlaySideTrackMusic(const engine::Ref<engine::AudioClip>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::RequestPlaySideTrackMusicComponent>(AudioComponentsLookup::RequestPlaySideTrackMusic);
+    auto* component = TakeComponent<::Core::Audio::RequestPlaySideTrackMusicComponent>(AudioComponentsLookup::RequestPlaySideTrackMusic);
     component->value = newValue;
-    AddComponent(AudioComponentsLookup::RequestPlaySideTrackMusic, component);
+    AddTaken(AudioComponentsLookup::RequestPlaySideTrackMusic, component);
 }
 
 void AudioEntity::ReplaceRequestPlaySideTrackMusic(const engine::Ref<engine::AudioClip>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::RequestPlaySideTrackMusicComponent>(AudioComponentsLookup::RequestPlaySideTrackMusic);
+    auto* component = TakeComponent<::Core::Audio::RequestPlaySideTrackMusicComponent>(AudioComponentsLookup::RequestPlaySideTrackMusic);
     component->value = newValue;
-    ReplaceComponent(AudioComponentsLookup::RequestPlaySideTrackMusic, component);
+    ReplaceTaken(AudioComponentsLookup::RequestPlaySideTrackMusic, component);
 }
 
-void AudioEntity::RemoveRequestPlaySideTrackMusic() { RemoveComponent(AudioComponentsLookup::RequestPlaySideTrackMusic); }
-
-::Core::Audio::RequestPlaySoundComponent& AudioEntity::requestPlaySound() const { return GetComponentAs<::Core::Audio::RequestPlaySoundComponent>(AudioComponentsLookup::RequestPlaySound); }
-
-bool AudioEntity::hasRequestPlaySound() const { return HasComponent(AudioComponentsLookup::RequestPlaySound); }
+void AudioEntity::RemoveRequestPlaySideTrackMusic() { RemoveAt(AudioComponentsLookup::RequestPlaySideTrackMusic); }
 
 void AudioEntity::AddRequestPlaySound(const engine::Ref<engine::AudioClip>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::RequestPlaySoundComponent>(AudioComponentsLookup::RequestPlaySound);
+    auto* component = TakeComponent<::Core::Audio::RequestPlaySoundComponent>(AudioComponentsLookup::RequestPlaySound);
     component->value = newValue;
-    AddComponent(AudioComponentsLookup::RequestPlaySound, component);
+    AddTaken(AudioComponentsLookup::RequestPlaySound, component);
 }
 
 void AudioEntity::ReplaceRequestPlaySound(const engine::Ref<engine::AudioClip>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::RequestPlaySoundComponent>(AudioComponentsLookup::RequestPlaySound);
+    auto* component = TakeComponent<::Core::Audio::RequestPlaySoundComponent>(AudioComponentsLookup::RequestPlaySound);
     component->value = newValue;
-    ReplaceComponent(AudioComponentsLookup::RequestPlaySound, component);
+    ReplaceTaken(AudioComponentsLookup::RequestPlaySound, component);
 }
 
-void AudioEntity::RemoveRequestPlaySound() { RemoveComponent(AudioComponentsLookup::RequestPlaySound); }
-
-::Core::Audio::RequestStopPlayAmbientComponent& AudioEntity::requestStopPlayAmbient() const { return GetComponentAs<::Core::Audio::RequestStopPlayAmbientComponent>(AudioComponentsLookup::RequestStopPlayAmbient); }
-
-bool AudioEntity::hasRequestStopPlayAmbient() const { return HasComponent(AudioComponentsLookup::RequestStopPlayAmbient); }
+void AudioEntity::RemoveRequestPlaySound() { RemoveAt(AudioComponentsLookup::RequestPlaySound); }
 
 void AudioEntity::AddRequestStopPlayAmbient(const engine::Ref<engine::AudioClip>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::RequestStopPlayAmbientComponent>(AudioComponentsLookup::RequestStopPlayAmbient);
+    auto* component = TakeComponent<::Core::Audio::RequestStopPlayAmbientComponent>(AudioComponentsLookup::RequestStopPlayAmbient);
     component->value = newValue;
-    AddComponent(AudioComponentsLookup::RequestStopPlayAmbient, component);
+    AddTaken(AudioComponentsLookup::RequestStopPlayAmbient, component);
 }
 
 void AudioEntity::ReplaceRequestStopPlayAmbient(const engine::Ref<engine::AudioClip>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::RequestStopPlayAmbientComponent>(AudioComponentsLookup::RequestStopPlayAmbient);
+    auto* component = TakeComponent<::Core::Audio::RequestStopPlayAmbientComponent>(AudioComponentsLookup::RequestStopPlayAmbient);
     component->value = newValue;
-    ReplaceComponent(AudioComponentsLookup::RequestStopPlayAmbient, component);
+    ReplaceTaken(AudioComponentsLookup::RequestStopPlayAmbient, component);
 }
 
-void AudioEntity::RemoveRequestStopPlayAmbient() { RemoveComponent(AudioComponentsLookup::RequestStopPlayAmbient); }
-
-::Core::Audio::RequestStopPlayMainTrackMusicComponent& AudioEntity::requestStopPlayMainTrackMusic() const { return GetComponentAs<::Core::Audio::RequestStopPlayMainTrackMusicComponent>(AudioComponentsLookup::RequestStopPlayMainTrackMusic); }
-
-bool AudioEntity::hasRequestStopPlayMainTrackMusic() const { return HasComponent(AudioComponentsLookup::RequestStopPlayMainTrackMusic); }
+void AudioEntity::RemoveRequestStopPlayAmbient() { RemoveAt(AudioComponentsLookup::RequestStopPlayAmbient); }
 
 void AudioEntity::AddRequestStopPlayMainTrackMusic(const engine::Ref<engine::AudioClip>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::RequestStopPlayMainTrackMusicComponent>(AudioComponentsLookup::RequestStopPlayMainTrackMusic);
+    auto* component = TakeComponent<::Core::Audio::RequestStopPlayMainTrackMusicComponent>(AudioComponentsLookup::RequestStopPlayMainTrackMusic);
     component->value = newValue;
-    AddComponent(AudioComponentsLookup::RequestStopPlayMainTrackMusic, component);
+    AddTaken(AudioComponentsLookup::RequestStopPlayMainTrackMusic, component);
 }
 
 void AudioEntity::ReplaceRequestStopPlayMainTrackMusic(const engine::Ref<engine::AudioClip>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::RequestStopPlayMainTrackMusicComponent>(AudioComponentsLookup::RequestStopPlayMainTrackMusic);
+    auto* component = TakeComponent<::Core::Audio::RequestStopPlayMainTrackMusicComponent>(AudioComponentsLookup::RequestStopPlayMainTrackMusic);
     component->value = newValue;
-    ReplaceComponent(AudioComponentsLookup::RequestStopPlayMainTrackMusic, component);
+    ReplaceTaken(AudioComponentsLookup::RequestStopPlayMainTrackMusic, component);
 }
 
-void AudioEntity::RemoveRequestStopPlayMainTrackMusic() { RemoveComponent(AudioComponentsLookup::RequestStopPlayMainTrackMusic); }
-
-::Core::Audio::RequestStopPlaySideTrackMusicComponent& AudioEntity::requestStopPlaySideTrackMusic() const { return GetComponentAs<::Core::Audio::RequestStopPlaySideTrackMusicComponent>(AudioComponentsLookup::RequestStopPlaySideTrackMusic); }
-
-bool AudioEntity::hasRequestStopPlaySideTrackMusic() const { return HasComponent(AudioComponentsLookup::RequestStopPlaySideTrackMusic); }
+void AudioEntity::RemoveRequestStopPlayMainTrackMusic() { RemoveAt(AudioComponentsLookup::RequestStopPlayMainTrackMusic); }
 
 void AudioEntity::AddRequestStopPlaySideTrackMusic(const engine::Ref<engine::AudioClip>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::RequestStopPlaySideTrackMusicComponent>(AudioComponentsLookup::RequestStopPlaySideTrackMusic);
+    auto* component = TakeComponent<::Core::Audio::RequestStopPlaySideTrackMusicComponent>(AudioComponentsLookup::RequestStopPlaySideTrackMusic);
     component->value = newValue;
-    AddComponent(AudioComponentsLookup::RequestStopPlaySideTrackMusic, component);
+    AddTaken(AudioComponentsLookup::RequestStopPlaySideTrackMusic, component);
 }
 
 void AudioEntity::ReplaceRequestStopPlaySideTrackMusic(const engine::Ref<engine::AudioClip>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::RequestStopPlaySideTrackMusicComponent>(AudioComponentsLookup::RequestStopPlaySideTrackMusic);
+    auto* component = TakeComponent<::Core::Audio::RequestStopPlaySideTrackMusicComponent>(AudioComponentsLookup::RequestStopPlaySideTrackMusic);
     component->value = newValue;
-    ReplaceComponent(AudioComponentsLookup::RequestStopPlaySideTrackMusic, component);
+    ReplaceTaken(AudioComponentsLookup::RequestStopPlaySideTrackMusic, component);
 }
 
-void AudioEntity::RemoveRequestStopPlaySideTrackMusic() { RemoveComponent(AudioComponentsLookup::RequestStopPlaySideTrackMusic); }
-
-::Core::Audio::RequestStopPlaySoundComponent& AudioEntity::requestStopPlaySound() const { return GetComponentAs<::Core::Audio::RequestStopPlaySoundComponent>(AudioComponentsLookup::RequestStopPlaySound); }
-
-bool AudioEntity::hasRequestStopPlaySound() const { return HasComponent(AudioComponentsLookup::RequestStopPlaySound); }
+void AudioEntity::RemoveRequestStopPlaySideTrackMusic() { RemoveAt(AudioComponentsLookup::RequestStopPlaySideTrackMusic); }
 
 void AudioEntity::AddRequestStopPlaySound(const engine::Ref<engine::AudioClip>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::RequestStopPlaySoundComponent>(AudioComponentsLookup::RequestStopPlaySound);
+    auto* component = TakeComponent<::Core::Audio::RequestStopPlaySoundComponent>(AudioComponentsLookup::RequestStopPlaySound);
     component->value = newValue;
-    AddComponent(AudioComponentsLookup::RequestStopPlaySound, component);
+    AddTaken(AudioComponentsLookup::RequestStopPlaySound, component);
 }
 
 void AudioEntity::ReplaceRequestStopPlaySound(const engine::Ref<engine::AudioClip>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::RequestStopPlaySoundComponent>(AudioComponentsLookup::RequestStopPlaySound);
+    auto* component = TakeComponent<::Core::Audio::RequestStopPlaySoundComponent>(AudioComponentsLookup::RequestStopPlaySound);
     component->value = newValue;
-    ReplaceComponent(AudioComponentsLookup::RequestStopPlaySound, component);
+    ReplaceTaken(AudioComponentsLookup::RequestStopPlaySound, component);
 }
 
-void AudioEntity::RemoveRequestStopPlaySound() { RemoveComponent(AudioComponentsLookup::RequestStopPlaySound); }
-
-::Core::Audio::SideMusicChannelIndexComponent& AudioEntity::sideMusicChannelIndex() const { return GetComponentAs<::Core::Audio::SideMusicChannelIndexComponent>(AudioComponentsLookup::SideMusicChannelIndex); }
-
-bool AudioEntity::hasSideMusicChannelIndex() const { return HasComponent(AudioComponentsLookup::SideMusicChannelIndex); }
+void AudioEntity::RemoveRequestStopPlaySound() { RemoveAt(AudioComponentsLookup::RequestStopPlaySound); }
 
 void AudioEntity::AddSideMusicChannelIndex(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::Audio::SideMusicChannelIndexComponent>(AudioComponentsLookup::SideMusicChannelIndex);
+    auto* component = TakeComponent<::Core::Audio::SideMusicChannelIndexComponent>(AudioComponentsLookup::SideMusicChannelIndex);
     component->value = newValue;
-    AddComponent(AudioComponentsLookup::SideMusicChannelIndex, component);
+    AddTaken(AudioComponentsLookup::SideMusicChannelIndex, component);
 }
 
 void AudioEntity::ReplaceSideMusicChannelIndex(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::Audio::SideMusicChannelIndexComponent>(AudioComponentsLookup::SideMusicChannelIndex);
+    auto* component = TakeComponent<::Core::Audio::SideMusicChannelIndexComponent>(AudioComponentsLookup::SideMusicChannelIndex);
     component->value = newValue;
-    ReplaceComponent(AudioComponentsLookup::SideMusicChannelIndex, component);
+    ReplaceTaken(AudioComponentsLookup::SideMusicChannelIndex, component);
 }
 
-void AudioEntity::RemoveSideMusicChannelIndex() { RemoveComponent(AudioComponentsLookup::SideMusicChannelIndex); }
-
-bool AudioEntity::isSideTrackMusic() const { return HasComponent(AudioComponentsLookup::SideTrackMusic); }
+void AudioEntity::RemoveSideMusicChannelIndex() { RemoveAt(AudioComponentsLookup::SideMusicChannelIndex); }
 
 void AudioEntity::isSideTrackMusic(bool value) {
     if (value == isSideTrackMusic()) return;
     if (value) {
-        auto& pool = GetComponentPool(AudioComponentsLookup::SideTrackMusic);
-        ecs::IComponent* component = &sideTrackMusicComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(AudioComponentsLookup::SideTrackMusic, component);
+        ecs::IComponent* component = TakePooled(AudioComponentsLookup::SideTrackMusic);
+        AddTaken(AudioComponentsLookup::SideTrackMusic, component != nullptr ? component : &sideTrackMusicComponent);
     } else {
-        RemoveComponent(AudioComponentsLookup::SideTrackMusic);
+        RemoveAt(AudioComponentsLookup::SideTrackMusic);
     }
 }
 
-::Core::Audio::SoundChannelComponent& AudioEntity::soundChannel() const { return GetComponentAs<::Core::Audio::SoundChannelComponent>(AudioComponentsLookup::SoundChannel); }
-
-bool AudioEntity::hasSoundChannel() const { return HasComponent(AudioComponentsLookup::SoundChannel); }
-
 void AudioEntity::AddSoundChannel(const engine::Ref<engine::AudioSource>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::SoundChannelComponent>(AudioComponentsLookup::SoundChannel);
+    auto* component = TakeComponent<::Core::Audio::SoundChannelComponent>(AudioComponentsLookup::SoundChannel);
     component->value = newValue;
-    AddComponent(AudioComponentsLookup::SoundChannel, component);
+    AddTaken(AudioComponentsLookup::SoundChannel, component);
 }
 
 void AudioEntity::ReplaceSoundChannel(const engine::Ref<engine::AudioSource>& newValue) {
-    auto* component = CreateComponent<::Core::Audio::SoundChannelComponent>(AudioComponentsLookup::SoundChannel);
+    auto* component = TakeComponent<::Core::Audio::SoundChannelComponent>(AudioComponentsLookup::SoundChannel);
     component->value = newValue;
-    ReplaceComponent(AudioComponentsLookup::SoundChannel, component);
+    ReplaceTaken(AudioComponentsLookup::SoundChannel, component);
 }
 
-void AudioEntity::RemoveSoundChannel() { RemoveComponent(AudioComponentsLookup::SoundChannel); }
-
-::Core::Audio::SoundChannelIndexComponent& AudioEntity::soundChannelIndex() const { return GetComponentAs<::Core::Audio::SoundChannelIndexComponent>(AudioComponentsLookup::SoundChannelIndex); }
-
-bool AudioEntity::hasSoundChannelIndex() const { return HasComponent(AudioComponentsLookup::SoundChannelIndex); }
+void AudioEntity::RemoveSoundChannel() { RemoveAt(AudioComponentsLookup::SoundChannel); }
 
 void AudioEntity::AddSoundChannelIndex(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::Audio::SoundChannelIndexComponent>(AudioComponentsLookup::SoundChannelIndex);
+    auto* component = TakeComponent<::Core::Audio::SoundChannelIndexComponent>(AudioComponentsLookup::SoundChannelIndex);
     component->value = newValue;
-    AddComponent(AudioComponentsLookup::SoundChannelIndex, component);
+    AddTaken(AudioComponentsLookup::SoundChannelIndex, component);
 }
 
 void AudioEntity::ReplaceSoundChannelIndex(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::Audio::SoundChannelIndexComponent>(AudioComponentsLookup::SoundChannelIndex);
+    auto* component = TakeComponent<::Core::Audio::SoundChannelIndexComponent>(AudioComponentsLookup::SoundChannelIndex);
     component->value = newValue;
-    ReplaceComponent(AudioComponentsLookup::SoundChannelIndex, component);
+    ReplaceTaken(AudioComponentsLookup::SoundChannelIndex, component);
 }
 
-void AudioEntity::RemoveSoundChannelIndex() { RemoveComponent(AudioComponentsLookup::SoundChannelIndex); }
-
-::Core::Audio::VolumeComponent& AudioEntity::volume() const { return GetComponentAs<::Core::Audio::VolumeComponent>(AudioComponentsLookup::Volume); }
-
-bool AudioEntity::hasVolume() const { return HasComponent(AudioComponentsLookup::Volume); }
+void AudioEntity::RemoveSoundChannelIndex() { RemoveAt(AudioComponentsLookup::SoundChannelIndex); }
 
 void AudioEntity::AddVolume(float newValue) {
-    auto* component = CreateComponent<::Core::Audio::VolumeComponent>(AudioComponentsLookup::Volume);
+    auto* component = TakeComponent<::Core::Audio::VolumeComponent>(AudioComponentsLookup::Volume);
     component->value = newValue;
-    AddComponent(AudioComponentsLookup::Volume, component);
+    AddTaken(AudioComponentsLookup::Volume, component);
 }
 
 void AudioEntity::ReplaceVolume(float newValue) {
-    auto* component = CreateComponent<::Core::Audio::VolumeComponent>(AudioComponentsLookup::Volume);
+    auto* component = TakeComponent<::Core::Audio::VolumeComponent>(AudioComponentsLookup::Volume);
     component->value = newValue;
-    ReplaceComponent(AudioComponentsLookup::Volume, component);
+    ReplaceTaken(AudioComponentsLookup::Volume, component);
 }
 
-void AudioEntity::RemoveVolume() { RemoveComponent(AudioComponentsLookup::Volume); }
+void AudioEntity::RemoveVolume() { RemoveAt(AudioComponentsLookup::Volume); }
 

@@ -16,131 +16,131 @@ public:
     static ::Core::Audio::MainTrackMusicComponent mainTrackMusicComponent;
     static ::Core::Audio::SideTrackMusicComponent sideTrackMusicComponent;
 
-    ::Core::Audio::AmbientChannelComponent& ambientChannel() const;
-    bool hasAmbientChannel() const;
+    ::Core::Audio::AmbientChannelComponent& ambientChannel() const { return ComponentAt<::Core::Audio::AmbientChannelComponent>(AudioComponentsLookup::AmbientChannel); }
+    bool hasAmbientChannel() const { return HasAt(AudioComponentsLookup::AmbientChannel); }
     void AddAmbientChannel(const engine::Ref<engine::AudioSource>& newValue);
     void ReplaceAmbientChannel(const engine::Ref<engine::AudioSource>& newValue);
     void RemoveAmbientChannel();
 
-    ::Core::Audio::AudioListenerComponent& audioListener() const;
-    bool hasAudioListener() const;
+    ::Core::Audio::AudioListenerComponent& audioListener() const { return ComponentAt<::Core::Audio::AudioListenerComponent>(AudioComponentsLookup::AudioListener); }
+    bool hasAudioListener() const { return HasAt(AudioComponentsLookup::AudioListener); }
     void AddAudioListener(const engine::Ref<engine::GameObject>& newValue);
     void ReplaceAudioListener(const engine::Ref<engine::GameObject>& newValue);
     void RemoveAudioListener();
 
-    ::Core::Audio::ClipLengthComponent& clipLength() const;
-    bool hasClipLength() const;
+    ::Core::Audio::ClipLengthComponent& clipLength() const { return ComponentAt<::Core::Audio::ClipLengthComponent>(AudioComponentsLookup::ClipLength); }
+    bool hasClipLength() const { return HasAt(AudioComponentsLookup::ClipLength); }
     void AddClipLength(float newValue);
     void ReplaceClipLength(float newValue);
     void RemoveClipLength();
 
-    ::Core::Audio::DelayPlayComponent& delayPlay() const;
-    bool hasDelayPlay() const;
+    ::Core::Audio::DelayPlayComponent& delayPlay() const { return ComponentAt<::Core::Audio::DelayPlayComponent>(AudioComponentsLookup::DelayPlay); }
+    bool hasDelayPlay() const { return HasAt(AudioComponentsLookup::DelayPlay); }
     void AddDelayPlay(float newValue);
     void ReplaceDelayPlay(float newValue);
     void RemoveDelayPlay();
 
-    ::Core::Audio::FadeVolumeComponent& fadeVolume() const;
-    bool hasFadeVolume() const;
+    ::Core::Audio::FadeVolumeComponent& fadeVolume() const { return ComponentAt<::Core::Audio::FadeVolumeComponent>(AudioComponentsLookup::FadeVolume); }
+    bool hasFadeVolume() const { return HasAt(AudioComponentsLookup::FadeVolume); }
     void AddFadeVolume(float newStep, float newValue);
     void ReplaceFadeVolume(float newStep, float newValue);
     void RemoveFadeVolume();
 
-    bool isLoop() const;
+    bool isLoop() const { return HasAt(AudioComponentsLookup::Loop); }
     void isLoop(bool value);
 
-    bool isMainTrackMusic() const;
+    bool isMainTrackMusic() const { return HasAt(AudioComponentsLookup::MainTrackMusic); }
     void isMainTrackMusic(bool value);
 
-    ::Core::Audio::MusicChannelComponent& musicChannel() const;
-    bool hasMusicChannel() const;
+    ::Core::Audio::MusicChannelComponent& musicChannel() const { return ComponentAt<::Core::Audio::MusicChannelComponent>(AudioComponentsLookup::MusicChannel); }
+    bool hasMusicChannel() const { return HasAt(AudioComponentsLookup::MusicChannel); }
     void AddMusicChannel(const engine::Ref<engine::AudioSource>& newValue);
     void ReplaceMusicChannel(const engine::Ref<engine::AudioSource>& newValue);
     void RemoveMusicChannel();
 
-    ::Core::Audio::PitchComponent& pitch() const;
-    bool hasPitch() const;
+    ::Core::Audio::PitchComponent& pitch() const { return ComponentAt<::Core::Audio::PitchComponent>(AudioComponentsLookup::Pitch); }
+    bool hasPitch() const { return HasAt(AudioComponentsLookup::Pitch); }
     void AddPitch(float newValue);
     void ReplacePitch(float newValue);
     void RemovePitch();
 
-    ::Core::Audio::RequestFadeVolumeComponent& requestFadeVolume() const;
-    bool hasRequestFadeVolume() const;
+    ::Core::Audio::RequestFadeVolumeComponent& requestFadeVolume() const { return ComponentAt<::Core::Audio::RequestFadeVolumeComponent>(AudioComponentsLookup::RequestFadeVolume); }
+    bool hasRequestFadeVolume() const { return HasAt(AudioComponentsLookup::RequestFadeVolume); }
     void AddRequestFadeVolume(float newFadeTime, float newValue);
     void ReplaceRequestFadeVolume(float newFadeTime, float newValue);
     void RemoveRequestFadeVolume();
 
-    ::Core::Audio::RequestPlayAmbientComponent& requestPlayAmbient() const;
-    bool hasRequestPlayAmbient() const;
+    ::Core::Audio::RequestPlayAmbientComponent& requestPlayAmbient() const { return ComponentAt<::Core::Audio::RequestPlayAmbientComponent>(AudioComponentsLookup::RequestPlayAmbient); }
+    bool hasRequestPlayAmbient() const { return HasAt(AudioComponentsLookup::RequestPlayAmbient); }
     void AddRequestPlayAmbient(const engine::Ref<engine::AudioClip>& newValue);
     void ReplaceRequestPlayAmbient(const engine::Ref<engine::AudioClip>& newValue);
     void RemoveRequestPlayAmbient();
 
-    ::Core::Audio::RequestPlayMainTrackMusicComponent& requestPlayMainTrackMusic() const;
-    bool hasRequestPlayMainTrackMusic() const;
+    ::Core::Audio::RequestPlayMainTrackMusicComponent& requestPlayMainTrackMusic() const { return ComponentAt<::Core::Audio::RequestPlayMainTrackMusicComponent>(AudioComponentsLookup::RequestPlayMainTrackMusic); }
+    bool hasRequestPlayMainTrackMusic() const { return HasAt(AudioComponentsLookup::RequestPlayMainTrackMusic); }
     void AddRequestPlayMainTrackMusic(const engine::Ref<engine::AudioClip>& newValue);
     void ReplaceRequestPlayMainTrackMusic(const engine::Ref<engine::AudioClip>& newValue);
     void RemoveRequestPlayMainTrackMusic();
 
-    ::Core::Audio::RequestPlaySideTrackMusicComponent& requestPlaySideTrackMusic() const;
-    bool hasRequestPlaySideTrackMusic() const;
+    ::Core::Audio::RequestPlaySideTrackMusicComponent& requestPlaySideTrackMusic() const { return ComponentAt<::Core::Audio::RequestPlaySideTrackMusicComponent>(AudioComponentsLookup::RequestPlaySideTrackMusic); }
+    bool hasRequestPlaySideTrackMusic() const { return HasAt(AudioComponentsLookup::RequestPlaySideTrackMusic); }
     void AddRequestPlaySideTrackMusic(const engine::Ref<engine::AudioClip>& newValue);
     void ReplaceRequestPlaySideTrackMusic(const engine::Ref<engine::AudioClip>& newValue);
     void RemoveRequestPlaySideTrackMusic();
 
-    ::Core::Audio::RequestPlaySoundComponent& requestPlaySound() const;
-    bool hasRequestPlaySound() const;
+    ::Core::Audio::RequestPlaySoundComponent& requestPlaySound() const { return ComponentAt<::Core::Audio::RequestPlaySoundComponent>(AudioComponentsLookup::RequestPlaySound); }
+    bool hasRequestPlaySound() const { return HasAt(AudioComponentsLookup::RequestPlaySound); }
     void AddRequestPlaySound(const engine::Ref<engine::AudioClip>& newValue);
     void ReplaceRequestPlaySound(const engine::Ref<engine::AudioClip>& newValue);
     void RemoveRequestPlaySound();
 
-    ::Core::Audio::RequestStopPlayAmbientComponent& requestStopPlayAmbient() const;
-    bool hasRequestStopPlayAmbient() const;
+    ::Core::Audio::RequestStopPlayAmbientComponent& requestStopPlayAmbient() const { return ComponentAt<::Core::Audio::RequestStopPlayAmbientComponent>(AudioComponentsLookup::RequestStopPlayAmbient); }
+    bool hasRequestStopPlayAmbient() const { return HasAt(AudioComponentsLookup::RequestStopPlayAmbient); }
     void AddRequestStopPlayAmbient(const engine::Ref<engine::AudioClip>& newValue);
     void ReplaceRequestStopPlayAmbient(const engine::Ref<engine::AudioClip>& newValue);
     void RemoveRequestStopPlayAmbient();
 
-    ::Core::Audio::RequestStopPlayMainTrackMusicComponent& requestStopPlayMainTrackMusic() const;
-    bool hasRequestStopPlayMainTrackMusic() const;
+    ::Core::Audio::RequestStopPlayMainTrackMusicComponent& requestStopPlayMainTrackMusic() const { return ComponentAt<::Core::Audio::RequestStopPlayMainTrackMusicComponent>(AudioComponentsLookup::RequestStopPlayMainTrackMusic); }
+    bool hasRequestStopPlayMainTrackMusic() const { return HasAt(AudioComponentsLookup::RequestStopPlayMainTrackMusic); }
     void AddRequestStopPlayMainTrackMusic(const engine::Ref<engine::AudioClip>& newValue);
     void ReplaceRequestStopPlayMainTrackMusic(const engine::Ref<engine::AudioClip>& newValue);
     void RemoveRequestStopPlayMainTrackMusic();
 
-    ::Core::Audio::RequestStopPlaySideTrackMusicComponent& requestStopPlaySideTrackMusic() const;
-    bool hasRequestStopPlaySideTrackMusic() const;
+    ::Core::Audio::RequestStopPlaySideTrackMusicComponent& requestStopPlaySideTrackMusic() const { return ComponentAt<::Core::Audio::RequestStopPlaySideTrackMusicComponent>(AudioComponentsLookup::RequestStopPlaySideTrackMusic); }
+    bool hasRequestStopPlaySideTrackMusic() const { return HasAt(AudioComponentsLookup::RequestStopPlaySideTrackMusic); }
     void AddRequestStopPlaySideTrackMusic(const engine::Ref<engine::AudioClip>& newValue);
     void ReplaceRequestStopPlaySideTrackMusic(const engine::Ref<engine::AudioClip>& newValue);
     void RemoveRequestStopPlaySideTrackMusic();
 
-    ::Core::Audio::RequestStopPlaySoundComponent& requestStopPlaySound() const;
-    bool hasRequestStopPlaySound() const;
+    ::Core::Audio::RequestStopPlaySoundComponent& requestStopPlaySound() const { return ComponentAt<::Core::Audio::RequestStopPlaySoundComponent>(AudioComponentsLookup::RequestStopPlaySound); }
+    bool hasRequestStopPlaySound() const { return HasAt(AudioComponentsLookup::RequestStopPlaySound); }
     void AddRequestStopPlaySound(const engine::Ref<engine::AudioClip>& newValue);
     void ReplaceRequestStopPlaySound(const engine::Ref<engine::AudioClip>& newValue);
     void RemoveRequestStopPlaySound();
 
-    ::Core::Audio::SideMusicChannelIndexComponent& sideMusicChannelIndex() const;
-    bool hasSideMusicChannelIndex() const;
+    ::Core::Audio::SideMusicChannelIndexComponent& sideMusicChannelIndex() const { return ComponentAt<::Core::Audio::SideMusicChannelIndexComponent>(AudioComponentsLookup::SideMusicChannelIndex); }
+    bool hasSideMusicChannelIndex() const { return HasAt(AudioComponentsLookup::SideMusicChannelIndex); }
     void AddSideMusicChannelIndex(std::int32_t newValue);
     void ReplaceSideMusicChannelIndex(std::int32_t newValue);
     void RemoveSideMusicChannelIndex();
 
-    bool isSideTrackMusic() const;
+    bool isSideTrackMusic() const { return HasAt(AudioComponentsLookup::SideTrackMusic); }
     void isSideTrackMusic(bool value);
 
-    ::Core::Audio::SoundChannelComponent& soundChannel() const;
-    bool hasSoundChannel() const;
+    ::Core::Audio::SoundChannelComponent& soundChannel() const { return ComponentAt<::Core::Audio::SoundChannelComponent>(AudioComponentsLookup::SoundChannel); }
+    bool hasSoundChannel() const { return HasAt(AudioComponentsLookup::SoundChannel); }
     void AddSoundChannel(const engine::Ref<engine::AudioSource>& newValue);
     void ReplaceSoundChannel(const engine::Ref<engine::AudioSource>& newValue);
     void RemoveSoundChannel();
 
-    ::Core::Audio::SoundChannelIndexComponent& soundChannelIndex() const;
-    bool hasSoundChannelIndex() const;
+    ::Core::Audio::SoundChannelIndexComponent& soundChannelIndex() const { return ComponentAt<::Core::Audio::SoundChannelIndexComponent>(AudioComponentsLookup::SoundChannelIndex); }
+    bool hasSoundChannelIndex() const { return HasAt(AudioComponentsLookup::SoundChannelIndex); }
     void AddSoundChannelIndex(std::int32_t newValue);
     void ReplaceSoundChannelIndex(std::int32_t newValue);
     void RemoveSoundChannelIndex();
 
-    ::Core::Audio::VolumeComponent& volume() const;
-    bool hasVolume() const;
+    ::Core::Audio::VolumeComponent& volume() const { return ComponentAt<::Core::Audio::VolumeComponent>(AudioComponentsLookup::Volume); }
+    bool hasVolume() const { return HasAt(AudioComponentsLookup::Volume); }
     void AddVolume(float newValue);
     void ReplaceVolume(float newValue);
     void RemoveVolume();

@@ -42,58 +42,43 @@
 ::ShootEventComponent GameEntity::shootEventComponent;
 ::TurretComponent GameEntity::turretComponent;
 
-bool GameEntity::isActivateMove() const { return HasComponent(GameComponentsLookup::ActivateMove); }
-
 void GameEntity::isActivateMove(bool value) {
     if (value == isActivateMove()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::ActivateMove);
-        ecs::IComponent* component = &activateMoveComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::ActivateMove, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::ActivateMove);
+        AddTaken(GameComponentsLookup::ActivateMove, component != nullptr ? component : &activateMoveComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::ActivateMove);
+        RemoveAt(GameComponentsLookup::ActivateMove);
     }
 }
 
-::ActivateSearchingComponent& GameEntity::activateSearching() const { return GetComponentAs<::ActivateSearchingComponent>(GameComponentsLookup::ActivateSearching); }
-
-bool GameEntity::hasActivateSearching() const { return HasComponent(GameComponentsLookup::ActivateSearching); }
-
 void GameEntity::AddActivateSearching(float newValue) {
-    auto* component = CreateComponent<::ActivateSearchingComponent>(GameComponentsLookup::ActivateSearching);
+    auto* component = TakeComponent<::ActivateSearchingComponent>(GameComponentsLookup::ActivateSearching);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::ActivateSearching, component);
+    AddTaken(GameComponentsLookup::ActivateSearching, component);
 }
 
 void GameEntity::ReplaceActivateSearching(float newValue) {
-    auto* component = CreateComponent<::ActivateSearchingComponent>(GameComponentsLookup::ActivateSearching);
+    auto* component = TakeComponent<::ActivateSearchingComponent>(GameComponentsLookup::ActivateSearching);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::ActivateSearching, component);
+    ReplaceTaken(GameComponentsLookup::ActivateSearching, component);
 }
 
-void GameEntity::RemoveActivateSearching() { RemoveComponent(GameComponentsLookup::ActivateSearching); }
-
-::AdsActiveStateListenerComponent& GameEntity::adsActiveStateListener() const { return GetComponentAs<::AdsActiveStateListenerComponent>(GameComponentsLookup::AdsActiveStateListener); }
-
-bool GameEntity::hasAdsActiveStateListener() const { return HasComponent(GameComponentsLookup::AdsActiveStateListener); }
+void GameEntity::RemoveActivateSearching() { RemoveAt(GameComponentsLookup::ActivateSearching); }
 
 void GameEntity::AddAdsActiveStateListener(const std::shared_ptr<std::vector<IAdsActiveStateListener*>>& newValue) {
-    auto* component = CreateComponent<::AdsActiveStateListenerComponent>(GameComponentsLookup::AdsActiveStateListener);
+    auto* component = TakeComponent<::AdsActiveStateListenerComponent>(GameComponentsLookup::AdsActiveStateListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::AdsActiveStateListener, component);
+    AddTaken(GameComponentsLookup::AdsActiveStateListener, component);
 }
 
 void GameEntity::ReplaceAdsActiveStateListener(const std::shared_ptr<std::vector<IAdsActiveStateListener*>>& newValue) {
-    auto* component = CreateComponent<::AdsActiveStateListenerComponent>(GameComponentsLookup::AdsActiveStateListener);
+    auto* component = TakeComponent<::AdsActiveStateListenerComponent>(GameComponentsLookup::AdsActiveStateListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::AdsActiveStateListener, component);
+    ReplaceTaken(GameComponentsLookup::AdsActiveStateListener, component);
 }
 
-void GameEntity::RemoveAdsActiveStateListener() { RemoveComponent(GameComponentsLookup::AdsActiveStateListener); }
+void GameEntity::RemoveAdsActiveStateListener() { RemoveAt(GameComponentsLookup::AdsActiveStateListener); }
 
 void GameEntity::AddAdsActiveStateListener(IAdsActiveStateListener* value) {
     auto list = hasAdsActiveStateListener() ? adsActiveStateListener().value : nullptr;
@@ -115,23 +100,19 @@ void GameEntity::RemoveAdsActiveStateListener(IAdsActiveStateListener* value, bo
     }
 }
 
-::AdsRewardResultListenerComponent& GameEntity::adsRewardResultListener() const { return GetComponentAs<::AdsRewardResultListenerComponent>(GameComponentsLookup::AdsRewardResultListener); }
-
-bool GameEntity::hasAdsRewardResultListener() const { return HasComponent(GameComponentsLookup::AdsRewardResultListener); }
-
 void GameEntity::AddAdsRewardResultListener(const std::shared_ptr<std::vector<IAdsRewardResultListener*>>& newValue) {
-    auto* component = CreateComponent<::AdsRewardResultListenerComponent>(GameComponentsLookup::AdsRewardResultListener);
+    auto* component = TakeComponent<::AdsRewardResultListenerComponent>(GameComponentsLookup::AdsRewardResultListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::AdsRewardResultListener, component);
+    AddTaken(GameComponentsLookup::AdsRewardResultListener, component);
 }
 
 void GameEntity::ReplaceAdsRewardResultListener(const std::shared_ptr<std::vector<IAdsRewardResultListener*>>& newValue) {
-    auto* component = CreateComponent<::AdsRewardResultListenerComponent>(GameComponentsLookup::AdsRewardResultListener);
+    auto* component = TakeComponent<::AdsRewardResultListenerComponent>(GameComponentsLookup::AdsRewardResultListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::AdsRewardResultListener, component);
+    ReplaceTaken(GameComponentsLookup::AdsRewardResultListener, component);
 }
 
-void GameEntity::RemoveAdsRewardResultListener() { RemoveComponent(GameComponentsLookup::AdsRewardResultListener); }
+void GameEntity::RemoveAdsRewardResultListener() { RemoveAt(GameComponentsLookup::AdsRewardResultListener); }
 
 void GameEntity::AddAdsRewardResultListener(IAdsRewardResultListener* value) {
     auto list = hasAdsRewardResultListener() ? adsRewardResultListener().value : nullptr;
@@ -153,41 +134,33 @@ void GameEntity::RemoveAdsRewardResultListener(IAdsRewardResultListener* value, 
     }
 }
 
-::AllEnemyOnLevelComponent& GameEntity::allEnemyOnLevel() const { return GetComponentAs<::AllEnemyOnLevelComponent>(GameComponentsLookup::AllEnemyOnLevel); }
-
-bool GameEntity::hasAllEnemyOnLevel() const { return HasComponent(GameComponentsLookup::AllEnemyOnLevel); }
-
 void GameEntity::AddAllEnemyOnLevel(std::int32_t newValue) {
-    auto* component = CreateComponent<::AllEnemyOnLevelComponent>(GameComponentsLookup::AllEnemyOnLevel);
+    auto* component = TakeComponent<::AllEnemyOnLevelComponent>(GameComponentsLookup::AllEnemyOnLevel);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::AllEnemyOnLevel, component);
+    AddTaken(GameComponentsLookup::AllEnemyOnLevel, component);
 }
 
 void GameEntity::ReplaceAllEnemyOnLevel(std::int32_t newValue) {
-    auto* component = CreateComponent<::AllEnemyOnLevelComponent>(GameComponentsLookup::AllEnemyOnLevel);
+    auto* component = TakeComponent<::AllEnemyOnLevelComponent>(GameComponentsLookup::AllEnemyOnLevel);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::AllEnemyOnLevel, component);
+    ReplaceTaken(GameComponentsLookup::AllEnemyOnLevel, component);
 }
 
-void GameEntity::RemoveAllEnemyOnLevel() { RemoveComponent(GameComponentsLookup::AllEnemyOnLevel); }
-
-::AllEnemyOnLevelListenerComponent& GameEntity::allEnemyOnLevelListener() const { return GetComponentAs<::AllEnemyOnLevelListenerComponent>(GameComponentsLookup::AllEnemyOnLevelListener); }
-
-bool GameEntity::hasAllEnemyOnLevelListener() const { return HasComponent(GameComponentsLookup::AllEnemyOnLevelListener); }
+void GameEntity::RemoveAllEnemyOnLevel() { RemoveAt(GameComponentsLookup::AllEnemyOnLevel); }
 
 void GameEntity::AddAllEnemyOnLevelListener(const std::shared_ptr<std::vector<IAllEnemyOnLevelListener*>>& newValue) {
-    auto* component = CreateComponent<::AllEnemyOnLevelListenerComponent>(GameComponentsLookup::AllEnemyOnLevelListener);
+    auto* component = TakeComponent<::AllEnemyOnLevelListenerComponent>(GameComponentsLookup::AllEnemyOnLevelListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::AllEnemyOnLevelListener, component);
+    AddTaken(GameComponentsLookup::AllEnemyOnLevelListener, component);
 }
 
 void GameEntity::ReplaceAllEnemyOnLevelListener(const std::shared_ptr<std::vector<IAllEnemyOnLevelListener*>>& newValue) {
-    auto* component = CreateComponent<::AllEnemyOnLevelListenerComponent>(GameComponentsLookup::AllEnemyOnLevelListener);
+    auto* component = TakeComponent<::AllEnemyOnLevelListenerComponent>(GameComponentsLookup::AllEnemyOnLevelListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::AllEnemyOnLevelListener, component);
+    ReplaceTaken(GameComponentsLookup::AllEnemyOnLevelListener, component);
 }
 
-void GameEntity::RemoveAllEnemyOnLevelListener() { RemoveComponent(GameComponentsLookup::AllEnemyOnLevelListener); }
+void GameEntity::RemoveAllEnemyOnLevelListener() { RemoveAt(GameComponentsLookup::AllEnemyOnLevelListener); }
 
 void GameEntity::AddAllEnemyOnLevelListener(IAllEnemyOnLevelListener* value) {
     auto list = hasAllEnemyOnLevelListener() ? allEnemyOnLevelListener().value : nullptr;
@@ -209,41 +182,33 @@ void GameEntity::RemoveAllEnemyOnLevelListener(IAllEnemyOnLevelListener* value, 
     }
 }
 
-::AnimationSpeedComponent& GameEntity::animationSpeed() const { return GetComponentAs<::AnimationSpeedComponent>(GameComponentsLookup::AnimationSpeed); }
-
-bool GameEntity::hasAnimationSpeed() const { return HasComponent(GameComponentsLookup::AnimationSpeed); }
-
 void GameEntity::AddAnimationSpeed(float newValue) {
-    auto* component = CreateComponent<::AnimationSpeedComponent>(GameComponentsLookup::AnimationSpeed);
+    auto* component = TakeComponent<::AnimationSpeedComponent>(GameComponentsLookup::AnimationSpeed);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::AnimationSpeed, component);
+    AddTaken(GameComponentsLookup::AnimationSpeed, component);
 }
 
 void GameEntity::ReplaceAnimationSpeed(float newValue) {
-    auto* component = CreateComponent<::AnimationSpeedComponent>(GameComponentsLookup::AnimationSpeed);
+    auto* component = TakeComponent<::AnimationSpeedComponent>(GameComponentsLookup::AnimationSpeed);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::AnimationSpeed, component);
+    ReplaceTaken(GameComponentsLookup::AnimationSpeed, component);
 }
 
-void GameEntity::RemoveAnimationSpeed() { RemoveComponent(GameComponentsLookup::AnimationSpeed); }
-
-::AnimationSpeedListenerComponent& GameEntity::animationSpeedListener() const { return GetComponentAs<::AnimationSpeedListenerComponent>(GameComponentsLookup::AnimationSpeedListener); }
-
-bool GameEntity::hasAnimationSpeedListener() const { return HasComponent(GameComponentsLookup::AnimationSpeedListener); }
+void GameEntity::RemoveAnimationSpeed() { RemoveAt(GameComponentsLookup::AnimationSpeed); }
 
 void GameEntity::AddAnimationSpeedListener(const std::shared_ptr<std::vector<IAnimationSpeedListener*>>& newValue) {
-    auto* component = CreateComponent<::AnimationSpeedListenerComponent>(GameComponentsLookup::AnimationSpeedListener);
+    auto* component = TakeComponent<::AnimationSpeedListenerComponent>(GameComponentsLookup::AnimationSpeedListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::AnimationSpeedListener, component);
+    AddTaken(GameComponentsLookup::AnimationSpeedListener, component);
 }
 
 void GameEntity::ReplaceAnimationSpeedListener(const std::shared_ptr<std::vector<IAnimationSpeedListener*>>& newValue) {
-    auto* component = CreateComponent<::AnimationSpeedListenerComponent>(GameComponentsLookup::AnimationSpeedListener);
+    auto* component = TakeComponent<::AnimationSpeedListenerComponent>(GameComponentsLookup::AnimationSpeedListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::AnimationSpeedListener, component);
+    ReplaceTaken(GameComponentsLookup::AnimationSpeedListener, component);
 }
 
-void GameEntity::RemoveAnimationSpeedListener() { RemoveComponent(GameComponentsLookup::AnimationSpeedListener); }
+void GameEntity::RemoveAnimationSpeedListener() { RemoveAt(GameComponentsLookup::AnimationSpeedListener); }
 
 void GameEntity::AddAnimationSpeedListener(IAnimationSpeedListener* value) {
     auto list = hasAnimationSpeedListener() ? animationSpeedListener().value : nullptr;
@@ -265,41 +230,33 @@ void GameEntity::RemoveAnimationSpeedListener(IAnimationSpeedListener* value, bo
     }
 }
 
-::AnimatorComponent& GameEntity::animator() const { return GetComponentAs<::AnimatorComponent>(GameComponentsLookup::Animator); }
-
-bool GameEntity::hasAnimator() const { return HasComponent(GameComponentsLookup::Animator); }
-
 void GameEntity::AddAnimator(const engine::Ref<engine::Animator>& newValue) {
-    auto* component = CreateComponent<::AnimatorComponent>(GameComponentsLookup::Animator);
+    auto* component = TakeComponent<::AnimatorComponent>(GameComponentsLookup::Animator);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::Animator, component);
+    AddTaken(GameComponentsLookup::Animator, component);
 }
 
 void GameEntity::ReplaceAnimator(const engine::Ref<engine::Animator>& newValue) {
-    auto* component = CreateComponent<::AnimatorComponent>(GameComponentsLookup::Animator);
+    auto* component = TakeComponent<::AnimatorComponent>(GameComponentsLookup::Animator);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::Animator, component);
+    ReplaceTaken(GameComponentsLookup::Animator, component);
 }
 
-void GameEntity::RemoveAnimator() { RemoveComponent(GameComponentsLookup::Animator); }
-
-::AnimatorListenerComponent& GameEntity::animatorListener() const { return GetComponentAs<::AnimatorListenerComponent>(GameComponentsLookup::AnimatorListener); }
-
-bool GameEntity::hasAnimatorListener() const { return HasComponent(GameComponentsLookup::AnimatorListener); }
+void GameEntity::RemoveAnimator() { RemoveAt(GameComponentsLookup::Animator); }
 
 void GameEntity::AddAnimatorListener(const std::shared_ptr<std::vector<IAnimatorListener*>>& newValue) {
-    auto* component = CreateComponent<::AnimatorListenerComponent>(GameComponentsLookup::AnimatorListener);
+    auto* component = TakeComponent<::AnimatorListenerComponent>(GameComponentsLookup::AnimatorListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::AnimatorListener, component);
+    AddTaken(GameComponentsLookup::AnimatorListener, component);
 }
 
 void GameEntity::ReplaceAnimatorListener(const std::shared_ptr<std::vector<IAnimatorListener*>>& newValue) {
-    auto* component = CreateComponent<::AnimatorListenerComponent>(GameComponentsLookup::AnimatorListener);
+    auto* component = TakeComponent<::AnimatorListenerComponent>(GameComponentsLookup::AnimatorListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::AnimatorListener, component);
+    ReplaceTaken(GameComponentsLookup::AnimatorListener, component);
 }
 
-void GameEntity::RemoveAnimatorListener() { RemoveComponent(GameComponentsLookup::AnimatorListener); }
+void GameEntity::RemoveAnimatorListener() { RemoveAt(GameComponentsLookup::AnimatorListener); }
 
 void GameEntity::AddAnimatorListener(IAnimatorListener* value) {
     auto list = hasAnimatorListener() ? animatorListener().value : nullptr;
@@ -321,59 +278,47 @@ void GameEntity::RemoveAnimatorListener(IAnimatorListener* value, bool removeCom
     }
 }
 
-::ArrowHideComponent& GameEntity::arrowHide() const { return GetComponentAs<::ArrowHideComponent>(GameComponentsLookup::ArrowHide); }
-
-bool GameEntity::hasArrowHide() const { return HasComponent(GameComponentsLookup::ArrowHide); }
-
 void GameEntity::AddArrowHide(bool newValue) {
-    auto* component = CreateComponent<::ArrowHideComponent>(GameComponentsLookup::ArrowHide);
+    auto* component = TakeComponent<::ArrowHideComponent>(GameComponentsLookup::ArrowHide);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::ArrowHide, component);
+    AddTaken(GameComponentsLookup::ArrowHide, component);
 }
 
 void GameEntity::ReplaceArrowHide(bool newValue) {
-    auto* component = CreateComponent<::ArrowHideComponent>(GameComponentsLookup::ArrowHide);
+    auto* component = TakeComponent<::ArrowHideComponent>(GameComponentsLookup::ArrowHide);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::ArrowHide, component);
+    ReplaceTaken(GameComponentsLookup::ArrowHide, component);
 }
 
-void GameEntity::RemoveArrowHide() { RemoveComponent(GameComponentsLookup::ArrowHide); }
-
-::ArrowHideHelComponent& GameEntity::arrowHideHel() const { return GetComponentAs<::ArrowHideHelComponent>(GameComponentsLookup::ArrowHideHel); }
-
-bool GameEntity::hasArrowHideHel() const { return HasComponent(GameComponentsLookup::ArrowHideHel); }
+void GameEntity::RemoveArrowHide() { RemoveAt(GameComponentsLookup::ArrowHide); }
 
 void GameEntity::AddArrowHideHel(bool newValue) {
-    auto* component = CreateComponent<::ArrowHideHelComponent>(GameComponentsLookup::ArrowHideHel);
+    auto* component = TakeComponent<::ArrowHideHelComponent>(GameComponentsLookup::ArrowHideHel);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::ArrowHideHel, component);
+    AddTaken(GameComponentsLookup::ArrowHideHel, component);
 }
 
 void GameEntity::ReplaceArrowHideHel(bool newValue) {
-    auto* component = CreateComponent<::ArrowHideHelComponent>(GameComponentsLookup::ArrowHideHel);
+    auto* component = TakeComponent<::ArrowHideHelComponent>(GameComponentsLookup::ArrowHideHel);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::ArrowHideHel, component);
+    ReplaceTaken(GameComponentsLookup::ArrowHideHel, component);
 }
 
-void GameEntity::RemoveArrowHideHel() { RemoveComponent(GameComponentsLookup::ArrowHideHel); }
-
-::ArrowHideHelListenerComponent& GameEntity::arrowHideHelListener() const { return GetComponentAs<::ArrowHideHelListenerComponent>(GameComponentsLookup::ArrowHideHelListener); }
-
-bool GameEntity::hasArrowHideHelListener() const { return HasComponent(GameComponentsLookup::ArrowHideHelListener); }
+void GameEntity::RemoveArrowHideHel() { RemoveAt(GameComponentsLookup::ArrowHideHel); }
 
 void GameEntity::AddArrowHideHelListener(const std::shared_ptr<std::vector<IArrowHideHelListener*>>& newValue) {
-    auto* component = CreateComponent<::ArrowHideHelListenerComponent>(GameComponentsLookup::ArrowHideHelListener);
+    auto* component = TakeComponent<::ArrowHideHelListenerComponent>(GameComponentsLookup::ArrowHideHelListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::ArrowHideHelListener, component);
+    AddTaken(GameComponentsLookup::ArrowHideHelListener, component);
 }
 
 void GameEntity::ReplaceArrowHideHelListener(const std::shared_ptr<std::vector<IArrowHideHelListener*>>& newValue) {
-    auto* component = CreateComponent<::ArrowHideHelListenerComponent>(GameComponentsLookup::ArrowHideHelListener);
+    auto* component = TakeComponent<::ArrowHideHelListenerComponent>(GameComponentsLookup::ArrowHideHelListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::ArrowHideHelListener, component);
+    ReplaceTaken(GameComponentsLookup::ArrowHideHelListener, component);
 }
 
-void GameEntity::RemoveArrowHideHelListener() { RemoveComponent(GameComponentsLookup::ArrowHideHelListener); }
+void GameEntity::RemoveArrowHideHelListener() { RemoveAt(GameComponentsLookup::ArrowHideHelListener); }
 
 void GameEntity::AddArrowHideHelListener(IArrowHideHelListener* value) {
     auto list = hasArrowHideHelListener() ? arrowHideHelListener().value : nullptr;
@@ -395,23 +340,19 @@ void GameEntity::RemoveArrowHideHelListener(IArrowHideHelListener* value, bool r
     }
 }
 
-::ArrowHideListenerComponent& GameEntity::arrowHideListener() const { return GetComponentAs<::ArrowHideListenerComponent>(GameComponentsLookup::ArrowHideListener); }
-
-bool GameEntity::hasArrowHideListener() const { return HasComponent(GameComponentsLookup::ArrowHideListener); }
-
 void GameEntity::AddArrowHideListener(const std::shared_ptr<std::vector<IArrowHideListener*>>& newValue) {
-    auto* component = CreateComponent<::ArrowHideListenerComponent>(GameComponentsLookup::ArrowHideListener);
+    auto* component = TakeComponent<::ArrowHideListenerComponent>(GameComponentsLookup::ArrowHideListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::ArrowHideListener, component);
+    AddTaken(GameComponentsLookup::ArrowHideListener, component);
 }
 
 void GameEntity::ReplaceArrowHideListener(const std::shared_ptr<std::vector<IArrowHideListener*>>& newValue) {
-    auto* component = CreateComponent<::ArrowHideListenerComponent>(GameComponentsLookup::ArrowHideListener);
+    auto* component = TakeComponent<::ArrowHideListenerComponent>(GameComponentsLookup::ArrowHideListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::ArrowHideListener, component);
+    ReplaceTaken(GameComponentsLookup::ArrowHideListener, component);
 }
 
-void GameEntity::RemoveArrowHideListener() { RemoveComponent(GameComponentsLookup::ArrowHideListener); }
+void GameEntity::RemoveArrowHideListener() { RemoveAt(GameComponentsLookup::ArrowHideListener); }
 
 void GameEntity::AddArrowHideListener(IArrowHideListener* value) {
     auto list = hasArrowHideListener() ? arrowHideListener().value : nullptr;
@@ -433,59 +374,47 @@ void GameEntity::RemoveArrowHideListener(IArrowHideListener* value, bool removeC
     }
 }
 
-::ArrowPositionComponent& GameEntity::arrowPosition() const { return GetComponentAs<::ArrowPositionComponent>(GameComponentsLookup::ArrowPosition); }
-
-bool GameEntity::hasArrowPosition() const { return HasComponent(GameComponentsLookup::ArrowPosition); }
-
 void GameEntity::AddArrowPosition(const engine::Vector3& newValue) {
-    auto* component = CreateComponent<::ArrowPositionComponent>(GameComponentsLookup::ArrowPosition);
+    auto* component = TakeComponent<::ArrowPositionComponent>(GameComponentsLookup::ArrowPosition);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::ArrowPosition, component);
+    AddTaken(GameComponentsLookup::ArrowPosition, component);
 }
 
 void GameEntity::ReplaceArrowPosition(const engine::Vector3& newValue) {
-    auto* component = CreateComponent<::ArrowPositionComponent>(GameComponentsLookup::ArrowPosition);
+    auto* component = TakeComponent<::ArrowPositionComponent>(GameComponentsLookup::ArrowPosition);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::ArrowPosition, component);
+    ReplaceTaken(GameComponentsLookup::ArrowPosition, component);
 }
 
-void GameEntity::RemoveArrowPosition() { RemoveComponent(GameComponentsLookup::ArrowPosition); }
-
-::ArrowPositionHelComponent& GameEntity::arrowPositionHel() const { return GetComponentAs<::ArrowPositionHelComponent>(GameComponentsLookup::ArrowPositionHel); }
-
-bool GameEntity::hasArrowPositionHel() const { return HasComponent(GameComponentsLookup::ArrowPositionHel); }
+void GameEntity::RemoveArrowPosition() { RemoveAt(GameComponentsLookup::ArrowPosition); }
 
 void GameEntity::AddArrowPositionHel(const engine::Vector3& newValue) {
-    auto* component = CreateComponent<::ArrowPositionHelComponent>(GameComponentsLookup::ArrowPositionHel);
+    auto* component = TakeComponent<::ArrowPositionHelComponent>(GameComponentsLookup::ArrowPositionHel);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::ArrowPositionHel, component);
+    AddTaken(GameComponentsLookup::ArrowPositionHel, component);
 }
 
 void GameEntity::ReplaceArrowPositionHel(const engine::Vector3& newValue) {
-    auto* component = CreateComponent<::ArrowPositionHelComponent>(GameComponentsLookup::ArrowPositionHel);
+    auto* component = TakeComponent<::ArrowPositionHelComponent>(GameComponentsLookup::ArrowPositionHel);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::ArrowPositionHel, component);
+    ReplaceTaken(GameComponentsLookup::ArrowPositionHel, component);
 }
 
-void GameEntity::RemoveArrowPositionHel() { RemoveComponent(GameComponentsLookup::ArrowPositionHel); }
-
-::ArrowPositionHelListenerComponent& GameEntity::arrowPositionHelListener() const { return GetComponentAs<::ArrowPositionHelListenerComponent>(GameComponentsLookup::ArrowPositionHelListener); }
-
-bool GameEntity::hasArrowPositionHelListener() const { return HasComponent(GameComponentsLookup::ArrowPositionHelListener); }
+void GameEntity::RemoveArrowPositionHel() { RemoveAt(GameComponentsLookup::ArrowPositionHel); }
 
 void GameEntity::AddArrowPositionHelListener(const std::shared_ptr<std::vector<IArrowPositionHelListener*>>& newValue) {
-    auto* component = CreateComponent<::ArrowPositionHelListenerComponent>(GameComponentsLookup::ArrowPositionHelListener);
+    auto* component = TakeComponent<::ArrowPositionHelListenerComponent>(GameComponentsLookup::ArrowPositionHelListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::ArrowPositionHelListener, component);
+    AddTaken(GameComponentsLookup::ArrowPositionHelListener, component);
 }
 
 void GameEntity::ReplaceArrowPositionHelListener(const std::shared_ptr<std::vector<IArrowPositionHelListener*>>& newValue) {
-    auto* component = CreateComponent<::ArrowPositionHelListenerComponent>(GameComponentsLookup::ArrowPositionHelListener);
+    auto* component = TakeComponent<::ArrowPositionHelListenerComponent>(GameComponentsLookup::ArrowPositionHelListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::ArrowPositionHelListener, component);
+    ReplaceTaken(GameComponentsLookup::ArrowPositionHelListener, component);
 }
 
-void GameEntity::RemoveArrowPositionHelListener() { RemoveComponent(GameComponentsLookup::ArrowPositionHelListener); }
+void GameEntity::RemoveArrowPositionHelListener() { RemoveAt(GameComponentsLookup::ArrowPositionHelListener); }
 
 void GameEntity::AddArrowPositionHelListener(IArrowPositionHelListener* value) {
     auto list = hasArrowPositionHelListener() ? arrowPositionHelListener().value : nullptr;
@@ -507,23 +436,19 @@ void GameEntity::RemoveArrowPositionHelListener(IArrowPositionHelListener* value
     }
 }
 
-::ArrowPositionListenerComponent& GameEntity::arrowPositionListener() const { return GetComponentAs<::ArrowPositionListenerComponent>(GameComponentsLookup::ArrowPositionListener); }
-
-bool GameEntity::hasArrowPositionListener() const { return HasComponent(GameComponentsLookup::ArrowPositionListener); }
-
 void GameEntity::AddArrowPositionListener(const std::shared_ptr<std::vector<IArrowPositionListener*>>& newValue) {
-    auto* component = CreateComponent<::ArrowPositionListenerComponent>(GameComponentsLookup::ArrowPositionListener);
+    auto* component = TakeComponent<::ArrowPositionListenerComponent>(GameComponentsLookup::ArrowPositionListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::ArrowPositionListener, component);
+    AddTaken(GameComponentsLookup::ArrowPositionListener, component);
 }
 
 void GameEntity::ReplaceArrowPositionListener(const std::shared_ptr<std::vector<IArrowPositionListener*>>& newValue) {
-    auto* component = CreateComponent<::ArrowPositionListenerComponent>(GameComponentsLookup::ArrowPositionListener);
+    auto* component = TakeComponent<::ArrowPositionListenerComponent>(GameComponentsLookup::ArrowPositionListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::ArrowPositionListener, component);
+    ReplaceTaken(GameComponentsLookup::ArrowPositionListener, component);
 }
 
-void GameEntity::RemoveArrowPositionListener() { RemoveComponent(GameComponentsLookup::ArrowPositionListener); }
+void GameEntity::RemoveArrowPositionListener() { RemoveAt(GameComponentsLookup::ArrowPositionListener); }
 
 void GameEntity::AddArrowPositionListener(IArrowPositionListener* value) {
     auto list = hasArrowPositionListener() ? arrowPositionListener().value : nullptr;
@@ -545,59 +470,47 @@ void GameEntity::RemoveArrowPositionListener(IArrowPositionListener* value, bool
     }
 }
 
-::ArrowRotationComponent& GameEntity::arrowRotation() const { return GetComponentAs<::ArrowRotationComponent>(GameComponentsLookup::ArrowRotation); }
-
-bool GameEntity::hasArrowRotation() const { return HasComponent(GameComponentsLookup::ArrowRotation); }
-
 void GameEntity::AddArrowRotation(const engine::Quaternion& newValue) {
-    auto* component = CreateComponent<::ArrowRotationComponent>(GameComponentsLookup::ArrowRotation);
+    auto* component = TakeComponent<::ArrowRotationComponent>(GameComponentsLookup::ArrowRotation);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::ArrowRotation, component);
+    AddTaken(GameComponentsLookup::ArrowRotation, component);
 }
 
 void GameEntity::ReplaceArrowRotation(const engine::Quaternion& newValue) {
-    auto* component = CreateComponent<::ArrowRotationComponent>(GameComponentsLookup::ArrowRotation);
+    auto* component = TakeComponent<::ArrowRotationComponent>(GameComponentsLookup::ArrowRotation);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::ArrowRotation, component);
+    ReplaceTaken(GameComponentsLookup::ArrowRotation, component);
 }
 
-void GameEntity::RemoveArrowRotation() { RemoveComponent(GameComponentsLookup::ArrowRotation); }
-
-::ArrowRotationHelComponent& GameEntity::arrowRotationHel() const { return GetComponentAs<::ArrowRotationHelComponent>(GameComponentsLookup::ArrowRotationHel); }
-
-bool GameEntity::hasArrowRotationHel() const { return HasComponent(GameComponentsLookup::ArrowRotationHel); }
+void GameEntity::RemoveArrowRotation() { RemoveAt(GameComponentsLookup::ArrowRotation); }
 
 void GameEntity::AddArrowRotationHel(const engine::Quaternion& newValue) {
-    auto* component = CreateComponent<::ArrowRotationHelComponent>(GameComponentsLookup::ArrowRotationHel);
+    auto* component = TakeComponent<::ArrowRotationHelComponent>(GameComponentsLookup::ArrowRotationHel);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::ArrowRotationHel, component);
+    AddTaken(GameComponentsLookup::ArrowRotationHel, component);
 }
 
 void GameEntity::ReplaceArrowRotationHel(const engine::Quaternion& newValue) {
-    auto* component = CreateComponent<::ArrowRotationHelComponent>(GameComponentsLookup::ArrowRotationHel);
+    auto* component = TakeComponent<::ArrowRotationHelComponent>(GameComponentsLookup::ArrowRotationHel);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::ArrowRotationHel, component);
+    ReplaceTaken(GameComponentsLookup::ArrowRotationHel, component);
 }
 
-void GameEntity::RemoveArrowRotationHel() { RemoveComponent(GameComponentsLookup::ArrowRotationHel); }
-
-::ArrowRotationHelListenerComponent& GameEntity::arrowRotationHelListener() const { return GetComponentAs<::ArrowRotationHelListenerComponent>(GameComponentsLookup::ArrowRotationHelListener); }
-
-bool GameEntity::hasArrowRotationHelListener() const { return HasComponent(GameComponentsLookup::ArrowRotationHelListener); }
+void GameEntity::RemoveArrowRotationHel() { RemoveAt(GameComponentsLookup::ArrowRotationHel); }
 
 void GameEntity::AddArrowRotationHelListener(const std::shared_ptr<std::vector<IArrowRotationHelListener*>>& newValue) {
-    auto* component = CreateComponent<::ArrowRotationHelListenerComponent>(GameComponentsLookup::ArrowRotationHelListener);
+    auto* component = TakeComponent<::ArrowRotationHelListenerComponent>(GameComponentsLookup::ArrowRotationHelListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::ArrowRotationHelListener, component);
+    AddTaken(GameComponentsLookup::ArrowRotationHelListener, component);
 }
 
 void GameEntity::ReplaceArrowRotationHelListener(const std::shared_ptr<std::vector<IArrowRotationHelListener*>>& newValue) {
-    auto* component = CreateComponent<::ArrowRotationHelListenerComponent>(GameComponentsLookup::ArrowRotationHelListener);
+    auto* component = TakeComponent<::ArrowRotationHelListenerComponent>(GameComponentsLookup::ArrowRotationHelListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::ArrowRotationHelListener, component);
+    ReplaceTaken(GameComponentsLookup::ArrowRotationHelListener, component);
 }
 
-void GameEntity::RemoveArrowRotationHelListener() { RemoveComponent(GameComponentsLookup::ArrowRotationHelListener); }
+void GameEntity::RemoveArrowRotationHelListener() { RemoveAt(GameComponentsLookup::ArrowRotationHelListener); }
 
 void GameEntity::AddArrowRotationHelListener(IArrowRotationHelListener* value) {
     auto list = hasArrowRotationHelListener() ? arrowRotationHelListener().value : nullptr;
@@ -619,23 +532,19 @@ void GameEntity::RemoveArrowRotationHelListener(IArrowRotationHelListener* value
     }
 }
 
-::ArrowRotationListenerComponent& GameEntity::arrowRotationListener() const { return GetComponentAs<::ArrowRotationListenerComponent>(GameComponentsLookup::ArrowRotationListener); }
-
-bool GameEntity::hasArrowRotationListener() const { return HasComponent(GameComponentsLookup::ArrowRotationListener); }
-
 void GameEntity::AddArrowRotationListener(const std::shared_ptr<std::vector<IArrowRotationListener*>>& newValue) {
-    auto* component = CreateComponent<::ArrowRotationListenerComponent>(GameComponentsLookup::ArrowRotationListener);
+    auto* component = TakeComponent<::ArrowRotationListenerComponent>(GameComponentsLookup::ArrowRotationListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::ArrowRotationListener, component);
+    AddTaken(GameComponentsLookup::ArrowRotationListener, component);
 }
 
 void GameEntity::ReplaceArrowRotationListener(const std::shared_ptr<std::vector<IArrowRotationListener*>>& newValue) {
-    auto* component = CreateComponent<::ArrowRotationListenerComponent>(GameComponentsLookup::ArrowRotationListener);
+    auto* component = TakeComponent<::ArrowRotationListenerComponent>(GameComponentsLookup::ArrowRotationListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::ArrowRotationListener, component);
+    ReplaceTaken(GameComponentsLookup::ArrowRotationListener, component);
 }
 
-void GameEntity::RemoveArrowRotationListener() { RemoveComponent(GameComponentsLookup::ArrowRotationListener); }
+void GameEntity::RemoveArrowRotationListener() { RemoveAt(GameComponentsLookup::ArrowRotationListener); }
 
 void GameEntity::AddArrowRotationListener(IArrowRotationListener* value) {
     auto list = hasArrowRotationListener() ? arrowRotationListener().value : nullptr;
@@ -657,41 +566,33 @@ void GameEntity::RemoveArrowRotationListener(IArrowRotationListener* value, bool
     }
 }
 
-::CameraPositionComponent& GameEntity::cameraPosition() const { return GetComponentAs<::CameraPositionComponent>(GameComponentsLookup::CameraPosition); }
-
-bool GameEntity::hasCameraPosition() const { return HasComponent(GameComponentsLookup::CameraPosition); }
-
 void GameEntity::AddCameraPosition(const engine::Vector3& newValue) {
-    auto* component = CreateComponent<::CameraPositionComponent>(GameComponentsLookup::CameraPosition);
+    auto* component = TakeComponent<::CameraPositionComponent>(GameComponentsLookup::CameraPosition);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::CameraPosition, component);
+    AddTaken(GameComponentsLookup::CameraPosition, component);
 }
 
 void GameEntity::ReplaceCameraPosition(const engine::Vector3& newValue) {
-    auto* component = CreateComponent<::CameraPositionComponent>(GameComponentsLookup::CameraPosition);
+    auto* component = TakeComponent<::CameraPositionComponent>(GameComponentsLookup::CameraPosition);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::CameraPosition, component);
+    ReplaceTaken(GameComponentsLookup::CameraPosition, component);
 }
 
-void GameEntity::RemoveCameraPosition() { RemoveComponent(GameComponentsLookup::CameraPosition); }
-
-::CameraPositionListenerComponent& GameEntity::cameraPositionListener() const { return GetComponentAs<::CameraPositionListenerComponent>(GameComponentsLookup::CameraPositionListener); }
-
-bool GameEntity::hasCameraPositionListener() const { return HasComponent(GameComponentsLookup::CameraPositionListener); }
+void GameEntity::RemoveCameraPosition() { RemoveAt(GameComponentsLookup::CameraPosition); }
 
 void GameEntity::AddCameraPositionListener(const std::shared_ptr<std::vector<ICameraPositionListener*>>& newValue) {
-    auto* component = CreateComponent<::CameraPositionListenerComponent>(GameComponentsLookup::CameraPositionListener);
+    auto* component = TakeComponent<::CameraPositionListenerComponent>(GameComponentsLookup::CameraPositionListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::CameraPositionListener, component);
+    AddTaken(GameComponentsLookup::CameraPositionListener, component);
 }
 
 void GameEntity::ReplaceCameraPositionListener(const std::shared_ptr<std::vector<ICameraPositionListener*>>& newValue) {
-    auto* component = CreateComponent<::CameraPositionListenerComponent>(GameComponentsLookup::CameraPositionListener);
+    auto* component = TakeComponent<::CameraPositionListenerComponent>(GameComponentsLookup::CameraPositionListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::CameraPositionListener, component);
+    ReplaceTaken(GameComponentsLookup::CameraPositionListener, component);
 }
 
-void GameEntity::RemoveCameraPositionListener() { RemoveComponent(GameComponentsLookup::CameraPositionListener); }
+void GameEntity::RemoveCameraPositionListener() { RemoveAt(GameComponentsLookup::CameraPositionListener); }
 
 void GameEntity::AddCameraPositionListener(ICameraPositionListener* value) {
     auto list = hasCameraPositionListener() ? cameraPositionListener().value : nullptr;
@@ -713,23 +614,19 @@ void GameEntity::RemoveCameraPositionListener(ICameraPositionListener* value, bo
     }
 }
 
-::ColliderListenerComponent& GameEntity::colliderListener() const { return GetComponentAs<::ColliderListenerComponent>(GameComponentsLookup::ColliderListener); }
-
-bool GameEntity::hasColliderListener() const { return HasComponent(GameComponentsLookup::ColliderListener); }
-
 void GameEntity::AddColliderListener(const std::shared_ptr<std::vector<IColliderListener*>>& newValue) {
-    auto* component = CreateComponent<::ColliderListenerComponent>(GameComponentsLookup::ColliderListener);
+    auto* component = TakeComponent<::ColliderListenerComponent>(GameComponentsLookup::ColliderListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::ColliderListener, component);
+    AddTaken(GameComponentsLookup::ColliderListener, component);
 }
 
 void GameEntity::ReplaceColliderListener(const std::shared_ptr<std::vector<IColliderListener*>>& newValue) {
-    auto* component = CreateComponent<::ColliderListenerComponent>(GameComponentsLookup::ColliderListener);
+    auto* component = TakeComponent<::ColliderListenerComponent>(GameComponentsLookup::ColliderListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::ColliderListener, component);
+    ReplaceTaken(GameComponentsLookup::ColliderListener, component);
 }
 
-void GameEntity::RemoveColliderListener() { RemoveComponent(GameComponentsLookup::ColliderListener); }
+void GameEntity::RemoveColliderListener() { RemoveAt(GameComponentsLookup::ColliderListener); }
 
 void GameEntity::AddColliderListener(IColliderListener* value) {
     auto list = hasColliderListener() ? colliderListener().value : nullptr;
@@ -751,1189 +648,855 @@ void GameEntity::RemoveColliderListener(IColliderListener* value, bool removeCom
     }
 }
 
-::Core::Common::AdsActiveStateComponent& GameEntity::adsActiveState() const { return GetComponentAs<::Core::Common::AdsActiveStateComponent>(GameComponentsLookup::AdsActiveState); }
-
-bool GameEntity::hasAdsActiveState() const { return HasComponent(GameComponentsLookup::AdsActiveState); }
-
 void GameEntity::AddAdsActiveState(bool newValue) {
-    auto* component = CreateComponent<::Core::Common::AdsActiveStateComponent>(GameComponentsLookup::AdsActiveState);
+    auto* component = TakeComponent<::Core::Common::AdsActiveStateComponent>(GameComponentsLookup::AdsActiveState);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::AdsActiveState, component);
+    AddTaken(GameComponentsLookup::AdsActiveState, component);
 }
 
 void GameEntity::ReplaceAdsActiveState(bool newValue) {
-    auto* component = CreateComponent<::Core::Common::AdsActiveStateComponent>(GameComponentsLookup::AdsActiveState);
+    auto* component = TakeComponent<::Core::Common::AdsActiveStateComponent>(GameComponentsLookup::AdsActiveState);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::AdsActiveState, component);
+    ReplaceTaken(GameComponentsLookup::AdsActiveState, component);
 }
 
-void GameEntity::RemoveAdsActiveState() { RemoveComponent(GameComponentsLookup::AdsActiveState); }
-
-bool GameEntity::isStaticAdsCompleteLevelReward() const { return HasComponent(GameComponentsLookup::AdsCompleteLevelReward); }
+void GameEntity::RemoveAdsActiveState() { RemoveAt(GameComponentsLookup::AdsActiveState); }
 
 void GameEntity::isStaticAdsCompleteLevelReward(bool value) {
     if (value == isStaticAdsCompleteLevelReward()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::AdsCompleteLevelReward);
-        ecs::IComponent* component = &adsCompleteLevelRewardComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::AdsCompleteLevelReward, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::AdsCompleteLevelReward);
+        AddTaken(GameComponentsLookup::AdsCompleteLevelReward, component != nullptr ? component : &adsCompleteLevelRewardComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::AdsCompleteLevelReward);
+        RemoveAt(GameComponentsLookup::AdsCompleteLevelReward);
     }
 }
-
-bool GameEntity::isAdsGameShowRequest() const { return HasComponent(GameComponentsLookup::AdsGameShowRequest); }
 
 void GameEntity::isAdsGameShowRequest(bool value) {
     if (value == isAdsGameShowRequest()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::AdsGameShowRequest);
-        ecs::IComponent* component = &adsGameShowRequestComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::AdsGameShowRequest, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::AdsGameShowRequest);
+        AddTaken(GameComponentsLookup::AdsGameShowRequest, component != nullptr ? component : &adsGameShowRequestComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::AdsGameShowRequest);
+        RemoveAt(GameComponentsLookup::AdsGameShowRequest);
     }
 }
-
-bool GameEntity::isStaticAdsPartStoreItemReward() const { return HasComponent(GameComponentsLookup::AdsPartStoreItemReward); }
 
 void GameEntity::isStaticAdsPartStoreItemReward(bool value) {
     if (value == isStaticAdsPartStoreItemReward()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::AdsPartStoreItemReward);
-        ecs::IComponent* component = &adsPartStoreItemRewardComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::AdsPartStoreItemReward, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::AdsPartStoreItemReward);
+        AddTaken(GameComponentsLookup::AdsPartStoreItemReward, component != nullptr ? component : &adsPartStoreItemRewardComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::AdsPartStoreItemReward);
+        RemoveAt(GameComponentsLookup::AdsPartStoreItemReward);
     }
 }
-
-bool GameEntity::isStaticAdsRevivalReward() const { return HasComponent(GameComponentsLookup::AdsRevivalReward); }
 
 void GameEntity::isStaticAdsRevivalReward(bool value) {
     if (value == isStaticAdsRevivalReward()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::AdsRevivalReward);
-        ecs::IComponent* component = &adsRevivalRewardComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::AdsRevivalReward, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::AdsRevivalReward);
+        AddTaken(GameComponentsLookup::AdsRevivalReward, component != nullptr ? component : &adsRevivalRewardComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::AdsRevivalReward);
+        RemoveAt(GameComponentsLookup::AdsRevivalReward);
     }
 }
 
-::Core::Common::AdsRewardResultComponent& GameEntity::adsRewardResult() const { return GetComponentAs<::Core::Common::AdsRewardResultComponent>(GameComponentsLookup::AdsRewardResult); }
-
-bool GameEntity::hasAdsRewardResult() const { return HasComponent(GameComponentsLookup::AdsRewardResult); }
-
 void GameEntity::AddAdsRewardResult(bool newValue) {
-    auto* component = CreateComponent<::Core::Common::AdsRewardResultComponent>(GameComponentsLookup::AdsRewardResult);
+    auto* component = TakeComponent<::Core::Common::AdsRewardResultComponent>(GameComponentsLookup::AdsRewardResult);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::AdsRewardResult, component);
+    AddTaken(GameComponentsLookup::AdsRewardResult, component);
 }
 
 void GameEntity::ReplaceAdsRewardResult(bool newValue) {
-    auto* component = CreateComponent<::Core::Common::AdsRewardResultComponent>(GameComponentsLookup::AdsRewardResult);
+    auto* component = TakeComponent<::Core::Common::AdsRewardResultComponent>(GameComponentsLookup::AdsRewardResult);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::AdsRewardResult, component);
+    ReplaceTaken(GameComponentsLookup::AdsRewardResult, component);
 }
 
-void GameEntity::RemoveAdsRewardResult() { RemoveComponent(GameComponentsLookup::AdsRewardResult); }
-
-::Core::Common::AdsShowCounterComponent& GameEntity::adsShowCounter() const { return GetComponentAs<::Core::Common::AdsShowCounterComponent>(GameComponentsLookup::AdsShowCounter); }
-
-bool GameEntity::hasAdsShowCounter() const { return HasComponent(GameComponentsLookup::AdsShowCounter); }
+void GameEntity::RemoveAdsRewardResult() { RemoveAt(GameComponentsLookup::AdsRewardResult); }
 
 void GameEntity::AddAdsShowCounter(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::Common::AdsShowCounterComponent>(GameComponentsLookup::AdsShowCounter);
+    auto* component = TakeComponent<::Core::Common::AdsShowCounterComponent>(GameComponentsLookup::AdsShowCounter);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::AdsShowCounter, component);
+    AddTaken(GameComponentsLookup::AdsShowCounter, component);
 }
 
 void GameEntity::ReplaceAdsShowCounter(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::Common::AdsShowCounterComponent>(GameComponentsLookup::AdsShowCounter);
+    auto* component = TakeComponent<::Core::Common::AdsShowCounterComponent>(GameComponentsLookup::AdsShowCounter);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::AdsShowCounter, component);
+    ReplaceTaken(GameComponentsLookup::AdsShowCounter, component);
 }
 
-void GameEntity::RemoveAdsShowCounter() { RemoveComponent(GameComponentsLookup::AdsShowCounter); }
-
-bool GameEntity::isStaticAdsStoreReward() const { return HasComponent(GameComponentsLookup::AdsStoreReward); }
+void GameEntity::RemoveAdsShowCounter() { RemoveAt(GameComponentsLookup::AdsShowCounter); }
 
 void GameEntity::isStaticAdsStoreReward(bool value) {
     if (value == isStaticAdsStoreReward()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::AdsStoreReward);
-        ecs::IComponent* component = &adsStoreRewardComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::AdsStoreReward, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::AdsStoreReward);
+        AddTaken(GameComponentsLookup::AdsStoreReward, component != nullptr ? component : &adsStoreRewardComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::AdsStoreReward);
+        RemoveAt(GameComponentsLookup::AdsStoreReward);
     }
 }
 
-::Core::Common::ColliderComponent& GameEntity::collider() const { return GetComponentAs<::Core::Common::ColliderComponent>(GameComponentsLookup::Collider); }
-
-bool GameEntity::hasCollider() const { return HasComponent(GameComponentsLookup::Collider); }
-
 void GameEntity::AddCollider(const engine::Ref<engine::Collider>& newValue) {
-    auto* component = CreateComponent<::Core::Common::ColliderComponent>(GameComponentsLookup::Collider);
+    auto* component = TakeComponent<::Core::Common::ColliderComponent>(GameComponentsLookup::Collider);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::Collider, component);
+    AddTaken(GameComponentsLookup::Collider, component);
 }
 
 void GameEntity::ReplaceCollider(const engine::Ref<engine::Collider>& newValue) {
-    auto* component = CreateComponent<::Core::Common::ColliderComponent>(GameComponentsLookup::Collider);
+    auto* component = TakeComponent<::Core::Common::ColliderComponent>(GameComponentsLookup::Collider);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::Collider, component);
+    ReplaceTaken(GameComponentsLookup::Collider, component);
 }
 
-void GameEntity::RemoveCollider() { RemoveComponent(GameComponentsLookup::Collider); }
-
-bool GameEntity::isStaticCurrentGame() const { return HasComponent(GameComponentsLookup::CurrentGame); }
+void GameEntity::RemoveCollider() { RemoveAt(GameComponentsLookup::Collider); }
 
 void GameEntity::isStaticCurrentGame(bool value) {
     if (value == isStaticCurrentGame()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::CurrentGame);
-        ecs::IComponent* component = &currentGameComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::CurrentGame, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::CurrentGame);
+        AddTaken(GameComponentsLookup::CurrentGame, component != nullptr ? component : &currentGameComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::CurrentGame);
+        RemoveAt(GameComponentsLookup::CurrentGame);
     }
 }
 
-::Core::Common::GameObjectEnabledComponent& GameEntity::gameObjectEnabled() const { return GetComponentAs<::Core::Common::GameObjectEnabledComponent>(GameComponentsLookup::GameObjectEnabled); }
-
-bool GameEntity::hasGameObjectEnabled() const { return HasComponent(GameComponentsLookup::GameObjectEnabled); }
-
 void GameEntity::AddGameObjectEnabled(bool newValue) {
-    auto* component = CreateComponent<::Core::Common::GameObjectEnabledComponent>(GameComponentsLookup::GameObjectEnabled);
+    auto* component = TakeComponent<::Core::Common::GameObjectEnabledComponent>(GameComponentsLookup::GameObjectEnabled);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::GameObjectEnabled, component);
+    AddTaken(GameComponentsLookup::GameObjectEnabled, component);
 }
 
 void GameEntity::ReplaceGameObjectEnabled(bool newValue) {
-    auto* component = CreateComponent<::Core::Common::GameObjectEnabledComponent>(GameComponentsLookup::GameObjectEnabled);
+    auto* component = TakeComponent<::Core::Common::GameObjectEnabledComponent>(GameComponentsLookup::GameObjectEnabled);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::GameObjectEnabled, component);
+    ReplaceTaken(GameComponentsLookup::GameObjectEnabled, component);
 }
 
-void GameEntity::RemoveGameObjectEnabled() { RemoveComponent(GameComponentsLookup::GameObjectEnabled); }
-
-bool GameEntity::isGameStarted() const { return HasComponent(GameComponentsLookup::GameStarted); }
+void GameEntity::RemoveGameObjectEnabled() { RemoveAt(GameComponentsLookup::GameObjectEnabled); }
 
 void GameEntity::isGameStarted(bool value) {
     if (value == isGameStarted()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::GameStarted);
-        ecs::IComponent* component = &gameStartedComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::GameStarted, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::GameStarted);
+        AddTaken(GameComponentsLookup::GameStarted, component != nullptr ? component : &gameStartedComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::GameStarted);
+        RemoveAt(GameComponentsLookup::GameStarted);
     }
 }
 
-::Core::Common::HashCodeComponent& GameEntity::hashCode() const { return GetComponentAs<::Core::Common::HashCodeComponent>(GameComponentsLookup::HashCode); }
-
-bool GameEntity::hasHashCode() const { return HasComponent(GameComponentsLookup::HashCode); }
-
 void GameEntity::AddHashCode(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::Common::HashCodeComponent>(GameComponentsLookup::HashCode);
+    auto* component = TakeComponent<::Core::Common::HashCodeComponent>(GameComponentsLookup::HashCode);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::HashCode, component);
+    AddTaken(GameComponentsLookup::HashCode, component);
 }
 
 void GameEntity::ReplaceHashCode(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::Common::HashCodeComponent>(GameComponentsLookup::HashCode);
+    auto* component = TakeComponent<::Core::Common::HashCodeComponent>(GameComponentsLookup::HashCode);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::HashCode, component);
+    ReplaceTaken(GameComponentsLookup::HashCode, component);
 }
 
-void GameEntity::RemoveHashCode() { RemoveComponent(GameComponentsLookup::HashCode); }
-
-bool GameEntity::isPoolObject() const { return HasComponent(GameComponentsLookup::PoolObject); }
+void GameEntity::RemoveHashCode() { RemoveAt(GameComponentsLookup::HashCode); }
 
 void GameEntity::isPoolObject(bool value) {
     if (value == isPoolObject()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::PoolObject);
-        ecs::IComponent* component = &poolObjectComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::PoolObject, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::PoolObject);
+        AddTaken(GameComponentsLookup::PoolObject, component != nullptr ? component : &poolObjectComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::PoolObject);
+        RemoveAt(GameComponentsLookup::PoolObject);
     }
 }
 
-::Core::Common::PositionComponent& GameEntity::position() const { return GetComponentAs<::Core::Common::PositionComponent>(GameComponentsLookup::Position); }
-
-bool GameEntity::hasPosition() const { return HasComponent(GameComponentsLookup::Position); }
-
 void GameEntity::AddPosition(const engine::Vector3& newValue) {
-    auto* component = CreateComponent<::Core::Common::PositionComponent>(GameComponentsLookup::Position);
+    auto* component = TakeComponent<::Core::Common::PositionComponent>(GameComponentsLookup::Position);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::Position, component);
+    AddTaken(GameComponentsLookup::Position, component);
 }
 
 void GameEntity::ReplacePosition(const engine::Vector3& newValue) {
-    auto* component = CreateComponent<::Core::Common::PositionComponent>(GameComponentsLookup::Position);
+    auto* component = TakeComponent<::Core::Common::PositionComponent>(GameComponentsLookup::Position);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::Position, component);
+    ReplaceTaken(GameComponentsLookup::Position, component);
 }
 
-void GameEntity::RemovePosition() { RemoveComponent(GameComponentsLookup::Position); }
-
-::Core::Common::RectComponent& GameEntity::rect() const { return GetComponentAs<::Core::Common::RectComponent>(GameComponentsLookup::Rect); }
-
-bool GameEntity::hasRect() const { return HasComponent(GameComponentsLookup::Rect); }
+void GameEntity::RemovePosition() { RemoveAt(GameComponentsLookup::Position); }
 
 void GameEntity::AddRect(const engine::Rect& newValue) {
-    auto* component = CreateComponent<::Core::Common::RectComponent>(GameComponentsLookup::Rect);
+    auto* component = TakeComponent<::Core::Common::RectComponent>(GameComponentsLookup::Rect);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::Rect, component);
+    AddTaken(GameComponentsLookup::Rect, component);
 }
 
 void GameEntity::ReplaceRect(const engine::Rect& newValue) {
-    auto* component = CreateComponent<::Core::Common::RectComponent>(GameComponentsLookup::Rect);
+    auto* component = TakeComponent<::Core::Common::RectComponent>(GameComponentsLookup::Rect);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::Rect, component);
+    ReplaceTaken(GameComponentsLookup::Rect, component);
 }
 
-void GameEntity::RemoveRect() { RemoveComponent(GameComponentsLookup::Rect); }
-
-::Core::Common::RigidbodyComponent& GameEntity::rigidbody() const { return GetComponentAs<::Core::Common::RigidbodyComponent>(GameComponentsLookup::Rigidbody); }
-
-bool GameEntity::hasRigidbody() const { return HasComponent(GameComponentsLookup::Rigidbody); }
+void GameEntity::RemoveRect() { RemoveAt(GameComponentsLookup::Rect); }
 
 void GameEntity::AddRigidbody(const engine::Ref<engine::Rigidbody>& newValue) {
-    auto* component = CreateComponent<::Core::Common::RigidbodyComponent>(GameComponentsLookup::Rigidbody);
+    auto* component = TakeComponent<::Core::Common::RigidbodyComponent>(GameComponentsLookup::Rigidbody);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::Rigidbody, component);
+    AddTaken(GameComponentsLookup::Rigidbody, component);
 }
 
 void GameEntity::ReplaceRigidbody(const engine::Ref<engine::Rigidbody>& newValue) {
-    auto* component = CreateComponent<::Core::Common::RigidbodyComponent>(GameComponentsLookup::Rigidbody);
+    auto* component = TakeComponent<::Core::Common::RigidbodyComponent>(GameComponentsLookup::Rigidbody);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::Rigidbody, component);
+    ReplaceTaken(GameComponentsLookup::Rigidbody, component);
 }
 
-void GameEntity::RemoveRigidbody() { RemoveComponent(GameComponentsLookup::Rigidbody); }
-
-::Core::Common::RotationComponent& GameEntity::rotation() const { return GetComponentAs<::Core::Common::RotationComponent>(GameComponentsLookup::Rotation); }
-
-bool GameEntity::hasRotation() const { return HasComponent(GameComponentsLookup::Rotation); }
+void GameEntity::RemoveRigidbody() { RemoveAt(GameComponentsLookup::Rigidbody); }
 
 void GameEntity::AddRotation(const engine::Quaternion& newValue) {
-    auto* component = CreateComponent<::Core::Common::RotationComponent>(GameComponentsLookup::Rotation);
+    auto* component = TakeComponent<::Core::Common::RotationComponent>(GameComponentsLookup::Rotation);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::Rotation, component);
+    AddTaken(GameComponentsLookup::Rotation, component);
 }
 
 void GameEntity::ReplaceRotation(const engine::Quaternion& newValue) {
-    auto* component = CreateComponent<::Core::Common::RotationComponent>(GameComponentsLookup::Rotation);
+    auto* component = TakeComponent<::Core::Common::RotationComponent>(GameComponentsLookup::Rotation);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::Rotation, component);
+    ReplaceTaken(GameComponentsLookup::Rotation, component);
 }
 
-void GameEntity::RemoveRotation() { RemoveComponent(GameComponentsLookup::Rotation); }
-
-::Core::Common::ScaleComponent& GameEntity::scale() const { return GetComponentAs<::Core::Common::ScaleComponent>(GameComponentsLookup::Scale); }
-
-bool GameEntity::hasScale() const { return HasComponent(GameComponentsLookup::Scale); }
+void GameEntity::RemoveRotation() { RemoveAt(GameComponentsLookup::Rotation); }
 
 void GameEntity::AddScale(const engine::Vector3& newValue) {
-    auto* component = CreateComponent<::Core::Common::ScaleComponent>(GameComponentsLookup::Scale);
+    auto* component = TakeComponent<::Core::Common::ScaleComponent>(GameComponentsLookup::Scale);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::Scale, component);
+    AddTaken(GameComponentsLookup::Scale, component);
 }
 
 void GameEntity::ReplaceScale(const engine::Vector3& newValue) {
-    auto* component = CreateComponent<::Core::Common::ScaleComponent>(GameComponentsLookup::Scale);
+    auto* component = TakeComponent<::Core::Common::ScaleComponent>(GameComponentsLookup::Scale);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::Scale, component);
+    ReplaceTaken(GameComponentsLookup::Scale, component);
 }
 
-void GameEntity::RemoveScale() { RemoveComponent(GameComponentsLookup::Scale); }
-
-::Core::Common::TransformComponent& GameEntity::transform() const { return GetComponentAs<::Core::Common::TransformComponent>(GameComponentsLookup::Transform); }
-
-bool GameEntity::hasTransform() const { return HasComponent(GameComponentsLookup::Transform); }
+void GameEntity::RemoveScale() { RemoveAt(GameComponentsLookup::Scale); }
 
 void GameEntity::AddTransform(const engine::Ref<engine::Transform>& newValue) {
-    auto* component = CreateComponent<::Core::Common::TransformComponent>(GameComponentsLookup::Transform);
+    auto* component = TakeComponent<::Core::Common::TransformComponent>(GameComponentsLookup::Transform);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::Transform, component);
+    AddTaken(GameComponentsLookup::Transform, component);
 }
 
 void GameEntity::ReplaceTransform(const engine::Ref<engine::Transform>& newValue) {
-    auto* component = CreateComponent<::Core::Common::TransformComponent>(GameComponentsLookup::Transform);
+    auto* component = TakeComponent<::Core::Common::TransformComponent>(GameComponentsLookup::Transform);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::Transform, component);
+    ReplaceTaken(GameComponentsLookup::Transform, component);
 }
 
-void GameEntity::RemoveTransform() { RemoveComponent(GameComponentsLookup::Transform); }
-
-::Core::DataStorage::DataKeyComponent& GameEntity::dataKey() const { return GetComponentAs<::Core::DataStorage::DataKeyComponent>(GameComponentsLookup::DataKey); }
-
-bool GameEntity::hasDataKey() const { return HasComponent(GameComponentsLookup::DataKey); }
+void GameEntity::RemoveTransform() { RemoveAt(GameComponentsLookup::Transform); }
 
 void GameEntity::AddDataKey(const std::string& newValue) {
-    auto* component = CreateComponent<::Core::DataStorage::DataKeyComponent>(GameComponentsLookup::DataKey);
+    auto* component = TakeComponent<::Core::DataStorage::DataKeyComponent>(GameComponentsLookup::DataKey);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::DataKey, component);
+    AddTaken(GameComponentsLookup::DataKey, component);
 }
 
 void GameEntity::ReplaceDataKey(const std::string& newValue) {
-    auto* component = CreateComponent<::Core::DataStorage::DataKeyComponent>(GameComponentsLookup::DataKey);
+    auto* component = TakeComponent<::Core::DataStorage::DataKeyComponent>(GameComponentsLookup::DataKey);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::DataKey, component);
+    ReplaceTaken(GameComponentsLookup::DataKey, component);
 }
 
-void GameEntity::RemoveDataKey() { RemoveComponent(GameComponentsLookup::DataKey); }
-
-bool GameEntity::systemTriggerLoadData() const { return HasComponent(GameComponentsLookup::LoadData); }
+void GameEntity::RemoveDataKey() { RemoveAt(GameComponentsLookup::DataKey); }
 
 void GameEntity::systemTriggerLoadData(bool value) {
     if (value == systemTriggerLoadData()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::LoadData);
-        ecs::IComponent* component = &loadDataComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::LoadData, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::LoadData);
+        AddTaken(GameComponentsLookup::LoadData, component != nullptr ? component : &loadDataComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::LoadData);
+        RemoveAt(GameComponentsLookup::LoadData);
     }
 }
-
-bool GameEntity::systemTriggerLoadingDataFailed() const { return HasComponent(GameComponentsLookup::LoadingDataFailed); }
 
 void GameEntity::systemTriggerLoadingDataFailed(bool value) {
     if (value == systemTriggerLoadingDataFailed()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::LoadingDataFailed);
-        ecs::IComponent* component = &loadingDataFailedComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::LoadingDataFailed, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::LoadingDataFailed);
+        AddTaken(GameComponentsLookup::LoadingDataFailed, component != nullptr ? component : &loadingDataFailedComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::LoadingDataFailed);
+        RemoveAt(GameComponentsLookup::LoadingDataFailed);
     }
 }
-
-bool GameEntity::systemTriggerLoadingDataSuccessful() const { return HasComponent(GameComponentsLookup::LoadingDataSuccessful); }
 
 void GameEntity::systemTriggerLoadingDataSuccessful(bool value) {
     if (value == systemTriggerLoadingDataSuccessful()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::LoadingDataSuccessful);
-        ecs::IComponent* component = &loadingDataSuccessfulComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::LoadingDataSuccessful, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::LoadingDataSuccessful);
+        AddTaken(GameComponentsLookup::LoadingDataSuccessful, component != nullptr ? component : &loadingDataSuccessfulComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::LoadingDataSuccessful);
+        RemoveAt(GameComponentsLookup::LoadingDataSuccessful);
     }
 }
-
-bool GameEntity::systemTriggerSaveData() const { return HasComponent(GameComponentsLookup::SaveData); }
 
 void GameEntity::systemTriggerSaveData(bool value) {
     if (value == systemTriggerSaveData()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::SaveData);
-        ecs::IComponent* component = &saveDataComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::SaveData, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::SaveData);
+        AddTaken(GameComponentsLookup::SaveData, component != nullptr ? component : &saveDataComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::SaveData);
+        RemoveAt(GameComponentsLookup::SaveData);
     }
 }
-
-bool GameEntity::isStaticCurrentGameLevel() const { return HasComponent(GameComponentsLookup::CurrentGameLevel); }
 
 void GameEntity::isStaticCurrentGameLevel(bool value) {
     if (value == isStaticCurrentGameLevel()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::CurrentGameLevel);
-        ecs::IComponent* component = &currentGameLevelComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::CurrentGameLevel, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::CurrentGameLevel);
+        AddTaken(GameComponentsLookup::CurrentGameLevel, component != nullptr ? component : &currentGameLevelComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::CurrentGameLevel);
+        RemoveAt(GameComponentsLookup::CurrentGameLevel);
     }
 }
-
-bool GameEntity::isGameLevelCleanup() const { return HasComponent(GameComponentsLookup::GameLevelCleanup); }
 
 void GameEntity::isGameLevelCleanup(bool value) {
     if (value == isGameLevelCleanup()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::GameLevelCleanup);
-        ecs::IComponent* component = &gameLevelCleanupComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::GameLevelCleanup, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::GameLevelCleanup);
+        AddTaken(GameComponentsLookup::GameLevelCleanup, component != nullptr ? component : &gameLevelCleanupComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::GameLevelCleanup);
+        RemoveAt(GameComponentsLookup::GameLevelCleanup);
     }
 }
 
-::Core::GameLevels::GameLevelsLoadRuleComponent& GameEntity::gameLevelsLoadRule() const { return GetComponentAs<::Core::GameLevels::GameLevelsLoadRuleComponent>(GameComponentsLookup::GameLevelsLoadRule); }
-
-bool GameEntity::hasGameLevelsLoadRule() const { return HasComponent(GameComponentsLookup::GameLevelsLoadRule); }
-
 void GameEntity::AddGameLevelsLoadRule(const std::shared_ptr<::Services::GameLevelsLoadRule::IGameLevelsLoadRule>& newValue) {
-    auto* component = CreateComponent<::Core::GameLevels::GameLevelsLoadRuleComponent>(GameComponentsLookup::GameLevelsLoadRule);
+    auto* component = TakeComponent<::Core::GameLevels::GameLevelsLoadRuleComponent>(GameComponentsLookup::GameLevelsLoadRule);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::GameLevelsLoadRule, component);
+    AddTaken(GameComponentsLookup::GameLevelsLoadRule, component);
 }
 
 void GameEntity::ReplaceGameLevelsLoadRule(const std::shared_ptr<::Services::GameLevelsLoadRule::IGameLevelsLoadRule>& newValue) {
-    auto* component = CreateComponent<::Core::GameLevels::GameLevelsLoadRuleComponent>(GameComponentsLookup::GameLevelsLoadRule);
+    auto* component = TakeComponent<::Core::GameLevels::GameLevelsLoadRuleComponent>(GameComponentsLookup::GameLevelsLoadRule);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::GameLevelsLoadRule, component);
+    ReplaceTaken(GameComponentsLookup::GameLevelsLoadRule, component);
 }
 
-void GameEntity::RemoveGameLevelsLoadRule() { RemoveComponent(GameComponentsLookup::GameLevelsLoadRule); }
-
-bool GameEntity::isLevel() const { return HasComponent(GameComponentsLookup::Level); }
+void GameEntity::RemoveGameLevelsLoadRule() { RemoveAt(GameComponentsLookup::GameLevelsLoadRule); }
 
 void GameEntity::isLevel(bool value) {
     if (value == isLevel()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::Level);
-        ecs::IComponent* component = &levelComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::Level, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::Level);
+        AddTaken(GameComponentsLookup::Level, component != nullptr ? component : &levelComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::Level);
+        RemoveAt(GameComponentsLookup::Level);
     }
 }
-
-bool GameEntity::isJoystickActive() const { return HasComponent(GameComponentsLookup::JoystickActive); }
 
 void GameEntity::isJoystickActive(bool value) {
     if (value == isJoystickActive()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::JoystickActive);
-        ecs::IComponent* component = &joystickActiveComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::JoystickActive, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::JoystickActive);
+        AddTaken(GameComponentsLookup::JoystickActive, component != nullptr ? component : &joystickActiveComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::JoystickActive);
+        RemoveAt(GameComponentsLookup::JoystickActive);
     }
 }
 
-::Core::Input::JoystickAxisOptionsComponent& GameEntity::joystickAxisOptions() const { return GetComponentAs<::Core::Input::JoystickAxisOptionsComponent>(GameComponentsLookup::JoystickAxisOptions); }
-
-bool GameEntity::hasJoystickAxisOptions() const { return HasComponent(GameComponentsLookup::JoystickAxisOptions); }
-
 void GameEntity::AddJoystickAxisOptions(::Core::Input::AxisOptions newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickAxisOptionsComponent>(GameComponentsLookup::JoystickAxisOptions);
+    auto* component = TakeComponent<::Core::Input::JoystickAxisOptionsComponent>(GameComponentsLookup::JoystickAxisOptions);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickAxisOptions, component);
+    AddTaken(GameComponentsLookup::JoystickAxisOptions, component);
 }
 
 void GameEntity::ReplaceJoystickAxisOptions(::Core::Input::AxisOptions newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickAxisOptionsComponent>(GameComponentsLookup::JoystickAxisOptions);
+    auto* component = TakeComponent<::Core::Input::JoystickAxisOptionsComponent>(GameComponentsLookup::JoystickAxisOptions);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickAxisOptions, component);
+    ReplaceTaken(GameComponentsLookup::JoystickAxisOptions, component);
 }
 
-void GameEntity::RemoveJoystickAxisOptions() { RemoveComponent(GameComponentsLookup::JoystickAxisOptions); }
-
-::Core::Input::JoystickBackgroundAnchoredPositionComponent& GameEntity::joystickBackgroundAnchoredPosition() const { return GetComponentAs<::Core::Input::JoystickBackgroundAnchoredPositionComponent>(GameComponentsLookup::JoystickBackgroundAnchoredPosition); }
-
-bool GameEntity::hasJoystickBackgroundAnchoredPosition() const { return HasComponent(GameComponentsLookup::JoystickBackgroundAnchoredPosition); }
+void GameEntity::RemoveJoystickAxisOptions() { RemoveAt(GameComponentsLookup::JoystickAxisOptions); }
 
 void GameEntity::AddJoystickBackgroundAnchoredPosition(const engine::Vector2& newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickBackgroundAnchoredPositionComponent>(GameComponentsLookup::JoystickBackgroundAnchoredPosition);
+    auto* component = TakeComponent<::Core::Input::JoystickBackgroundAnchoredPositionComponent>(GameComponentsLookup::JoystickBackgroundAnchoredPosition);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickBackgroundAnchoredPosition, component);
+    AddTaken(GameComponentsLookup::JoystickBackgroundAnchoredPosition, component);
 }
 
 void GameEntity::ReplaceJoystickBackgroundAnchoredPosition(const engine::Vector2& newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickBackgroundAnchoredPositionComponent>(GameComponentsLookup::JoystickBackgroundAnchoredPosition);
+    auto* component = TakeComponent<::Core::Input::JoystickBackgroundAnchoredPositionComponent>(GameComponentsLookup::JoystickBackgroundAnchoredPosition);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickBackgroundAnchoredPosition, component);
+    ReplaceTaken(GameComponentsLookup::JoystickBackgroundAnchoredPosition, component);
 }
 
-void GameEntity::RemoveJoystickBackgroundAnchoredPosition() { RemoveComponent(GameComponentsLookup::JoystickBackgroundAnchoredPosition); }
-
-::Core::Input::JoystickBackgroundComponent& GameEntity::joystickBackground() const { return GetComponentAs<::Core::Input::JoystickBackgroundComponent>(GameComponentsLookup::JoystickBackground); }
-
-bool GameEntity::hasJoystickBackground() const { return HasComponent(GameComponentsLookup::JoystickBackground); }
+void GameEntity::RemoveJoystickBackgroundAnchoredPosition() { RemoveAt(GameComponentsLookup::JoystickBackgroundAnchoredPosition); }
 
 void GameEntity::AddJoystickBackground(const engine::Ref<engine::RectTransform>& newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickBackgroundComponent>(GameComponentsLookup::JoystickBackground);
+    auto* component = TakeComponent<::Core::Input::JoystickBackgroundComponent>(GameComponentsLookup::JoystickBackground);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickBackground, component);
+    AddTaken(GameComponentsLookup::JoystickBackground, component);
 }
 
 void GameEntity::ReplaceJoystickBackground(const engine::Ref<engine::RectTransform>& newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickBackgroundComponent>(GameComponentsLookup::JoystickBackground);
+    auto* component = TakeComponent<::Core::Input::JoystickBackgroundComponent>(GameComponentsLookup::JoystickBackground);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickBackground, component);
+    ReplaceTaken(GameComponentsLookup::JoystickBackground, component);
 }
 
-void GameEntity::RemoveJoystickBackground() { RemoveComponent(GameComponentsLookup::JoystickBackground); }
-
-::Core::Input::JoystickBackgroundSetActiveComponent& GameEntity::joystickBackgroundSetActive() const { return GetComponentAs<::Core::Input::JoystickBackgroundSetActiveComponent>(GameComponentsLookup::JoystickBackgroundSetActive); }
-
-bool GameEntity::hasJoystickBackgroundSetActive() const { return HasComponent(GameComponentsLookup::JoystickBackgroundSetActive); }
+void GameEntity::RemoveJoystickBackground() { RemoveAt(GameComponentsLookup::JoystickBackground); }
 
 void GameEntity::AddJoystickBackgroundSetActive(bool newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickBackgroundSetActiveComponent>(GameComponentsLookup::JoystickBackgroundSetActive);
+    auto* component = TakeComponent<::Core::Input::JoystickBackgroundSetActiveComponent>(GameComponentsLookup::JoystickBackgroundSetActive);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickBackgroundSetActive, component);
+    AddTaken(GameComponentsLookup::JoystickBackgroundSetActive, component);
 }
 
 void GameEntity::ReplaceJoystickBackgroundSetActive(bool newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickBackgroundSetActiveComponent>(GameComponentsLookup::JoystickBackgroundSetActive);
+    auto* component = TakeComponent<::Core::Input::JoystickBackgroundSetActiveComponent>(GameComponentsLookup::JoystickBackgroundSetActive);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickBackgroundSetActive, component);
+    ReplaceTaken(GameComponentsLookup::JoystickBackgroundSetActive, component);
 }
 
-void GameEntity::RemoveJoystickBackgroundSetActive() { RemoveComponent(GameComponentsLookup::JoystickBackgroundSetActive); }
-
-::Core::Input::JoystickBaseRectComponent& GameEntity::joystickBaseRect() const { return GetComponentAs<::Core::Input::JoystickBaseRectComponent>(GameComponentsLookup::JoystickBaseRect); }
-
-bool GameEntity::hasJoystickBaseRect() const { return HasComponent(GameComponentsLookup::JoystickBaseRect); }
+void GameEntity::RemoveJoystickBackgroundSetActive() { RemoveAt(GameComponentsLookup::JoystickBackgroundSetActive); }
 
 void GameEntity::AddJoystickBaseRect(const engine::Ref<engine::RectTransform>& newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickBaseRectComponent>(GameComponentsLookup::JoystickBaseRect);
+    auto* component = TakeComponent<::Core::Input::JoystickBaseRectComponent>(GameComponentsLookup::JoystickBaseRect);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickBaseRect, component);
+    AddTaken(GameComponentsLookup::JoystickBaseRect, component);
 }
 
 void GameEntity::ReplaceJoystickBaseRect(const engine::Ref<engine::RectTransform>& newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickBaseRectComponent>(GameComponentsLookup::JoystickBaseRect);
+    auto* component = TakeComponent<::Core::Input::JoystickBaseRectComponent>(GameComponentsLookup::JoystickBaseRect);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickBaseRect, component);
+    ReplaceTaken(GameComponentsLookup::JoystickBaseRect, component);
 }
 
-void GameEntity::RemoveJoystickBaseRect() { RemoveComponent(GameComponentsLookup::JoystickBaseRect); }
-
-::Core::Input::JoystickCameraComponent& GameEntity::joystickCamera() const { return GetComponentAs<::Core::Input::JoystickCameraComponent>(GameComponentsLookup::JoystickCamera); }
-
-bool GameEntity::hasJoystickCamera() const { return HasComponent(GameComponentsLookup::JoystickCamera); }
+void GameEntity::RemoveJoystickBaseRect() { RemoveAt(GameComponentsLookup::JoystickBaseRect); }
 
 void GameEntity::AddJoystickCamera(const engine::Ref<engine::Camera>& newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickCameraComponent>(GameComponentsLookup::JoystickCamera);
+    auto* component = TakeComponent<::Core::Input::JoystickCameraComponent>(GameComponentsLookup::JoystickCamera);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickCamera, component);
+    AddTaken(GameComponentsLookup::JoystickCamera, component);
 }
 
 void GameEntity::ReplaceJoystickCamera(const engine::Ref<engine::Camera>& newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickCameraComponent>(GameComponentsLookup::JoystickCamera);
+    auto* component = TakeComponent<::Core::Input::JoystickCameraComponent>(GameComponentsLookup::JoystickCamera);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickCamera, component);
+    ReplaceTaken(GameComponentsLookup::JoystickCamera, component);
 }
 
-void GameEntity::RemoveJoystickCamera() { RemoveComponent(GameComponentsLookup::JoystickCamera); }
-
-::Core::Input::JoystickCanvasComponent& GameEntity::joystickCanvas() const { return GetComponentAs<::Core::Input::JoystickCanvasComponent>(GameComponentsLookup::JoystickCanvas); }
-
-bool GameEntity::hasJoystickCanvas() const { return HasComponent(GameComponentsLookup::JoystickCanvas); }
+void GameEntity::RemoveJoystickCamera() { RemoveAt(GameComponentsLookup::JoystickCamera); }
 
 void GameEntity::AddJoystickCanvas(const engine::Ref<engine::Canvas>& newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickCanvasComponent>(GameComponentsLookup::JoystickCanvas);
+    auto* component = TakeComponent<::Core::Input::JoystickCanvasComponent>(GameComponentsLookup::JoystickCanvas);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickCanvas, component);
+    AddTaken(GameComponentsLookup::JoystickCanvas, component);
 }
 
 void GameEntity::ReplaceJoystickCanvas(const engine::Ref<engine::Canvas>& newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickCanvasComponent>(GameComponentsLookup::JoystickCanvas);
+    auto* component = TakeComponent<::Core::Input::JoystickCanvasComponent>(GameComponentsLookup::JoystickCanvas);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickCanvas, component);
+    ReplaceTaken(GameComponentsLookup::JoystickCanvas, component);
 }
 
-void GameEntity::RemoveJoystickCanvas() { RemoveComponent(GameComponentsLookup::JoystickCanvas); }
-
-bool GameEntity::isJoystick() const { return HasComponent(GameComponentsLookup::Joystick); }
+void GameEntity::RemoveJoystickCanvas() { RemoveAt(GameComponentsLookup::JoystickCanvas); }
 
 void GameEntity::isJoystick(bool value) {
     if (value == isJoystick()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::Joystick);
-        ecs::IComponent* component = &joystickComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::Joystick, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::Joystick);
+        AddTaken(GameComponentsLookup::Joystick, component != nullptr ? component : &joystickComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::Joystick);
+        RemoveAt(GameComponentsLookup::Joystick);
     }
 }
 
-::Core::Input::JoystickDeadZoneComponent& GameEntity::joystickDeadZone() const { return GetComponentAs<::Core::Input::JoystickDeadZoneComponent>(GameComponentsLookup::JoystickDeadZone); }
-
-bool GameEntity::hasJoystickDeadZone() const { return HasComponent(GameComponentsLookup::JoystickDeadZone); }
-
 void GameEntity::AddJoystickDeadZone(float newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickDeadZoneComponent>(GameComponentsLookup::JoystickDeadZone);
+    auto* component = TakeComponent<::Core::Input::JoystickDeadZoneComponent>(GameComponentsLookup::JoystickDeadZone);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickDeadZone, component);
+    AddTaken(GameComponentsLookup::JoystickDeadZone, component);
 }
 
 void GameEntity::ReplaceJoystickDeadZone(float newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickDeadZoneComponent>(GameComponentsLookup::JoystickDeadZone);
+    auto* component = TakeComponent<::Core::Input::JoystickDeadZoneComponent>(GameComponentsLookup::JoystickDeadZone);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickDeadZone, component);
+    ReplaceTaken(GameComponentsLookup::JoystickDeadZone, component);
 }
 
-void GameEntity::RemoveJoystickDeadZone() { RemoveComponent(GameComponentsLookup::JoystickDeadZone); }
-
-::Core::Input::JoystickDirectionComponent& GameEntity::joystickDirection() const { return GetComponentAs<::Core::Input::JoystickDirectionComponent>(GameComponentsLookup::JoystickDirection); }
-
-bool GameEntity::hasJoystickDirection() const { return HasComponent(GameComponentsLookup::JoystickDirection); }
+void GameEntity::RemoveJoystickDeadZone() { RemoveAt(GameComponentsLookup::JoystickDeadZone); }
 
 void GameEntity::AddJoystickDirection(const engine::Vector2& newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickDirectionComponent>(GameComponentsLookup::JoystickDirection);
+    auto* component = TakeComponent<::Core::Input::JoystickDirectionComponent>(GameComponentsLookup::JoystickDirection);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickDirection, component);
+    AddTaken(GameComponentsLookup::JoystickDirection, component);
 }
 
 void GameEntity::ReplaceJoystickDirection(const engine::Vector2& newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickDirectionComponent>(GameComponentsLookup::JoystickDirection);
+    auto* component = TakeComponent<::Core::Input::JoystickDirectionComponent>(GameComponentsLookup::JoystickDirection);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickDirection, component);
+    ReplaceTaken(GameComponentsLookup::JoystickDirection, component);
 }
 
-void GameEntity::RemoveJoystickDirection() { RemoveComponent(GameComponentsLookup::JoystickDirection); }
-
-bool GameEntity::isJoystickDynamicType() const { return HasComponent(GameComponentsLookup::JoystickDynamicType); }
+void GameEntity::RemoveJoystickDirection() { RemoveAt(GameComponentsLookup::JoystickDirection); }
 
 void GameEntity::isJoystickDynamicType(bool value) {
     if (value == isJoystickDynamicType()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::JoystickDynamicType);
-        ecs::IComponent* component = &joystickDynamicTypeComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::JoystickDynamicType, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::JoystickDynamicType);
+        AddTaken(GameComponentsLookup::JoystickDynamicType, component != nullptr ? component : &joystickDynamicTypeComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::JoystickDynamicType);
+        RemoveAt(GameComponentsLookup::JoystickDynamicType);
     }
 }
-
-bool GameEntity::isJoystickFloatingType() const { return HasComponent(GameComponentsLookup::JoystickFloatingType); }
 
 void GameEntity::isJoystickFloatingType(bool value) {
     if (value == isJoystickFloatingType()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::JoystickFloatingType);
-        ecs::IComponent* component = &joystickFloatingTypeComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::JoystickFloatingType, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::JoystickFloatingType);
+        AddTaken(GameComponentsLookup::JoystickFloatingType, component != nullptr ? component : &joystickFloatingTypeComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::JoystickFloatingType);
+        RemoveAt(GameComponentsLookup::JoystickFloatingType);
     }
 }
 
-::Core::Input::JoystickHandleAnchoredPositionComponent& GameEntity::joystickHandleAnchoredPosition() const { return GetComponentAs<::Core::Input::JoystickHandleAnchoredPositionComponent>(GameComponentsLookup::JoystickHandleAnchoredPosition); }
-
-bool GameEntity::hasJoystickHandleAnchoredPosition() const { return HasComponent(GameComponentsLookup::JoystickHandleAnchoredPosition); }
-
 void GameEntity::AddJoystickHandleAnchoredPosition(const engine::Vector2& newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickHandleAnchoredPositionComponent>(GameComponentsLookup::JoystickHandleAnchoredPosition);
+    auto* component = TakeComponent<::Core::Input::JoystickHandleAnchoredPositionComponent>(GameComponentsLookup::JoystickHandleAnchoredPosition);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickHandleAnchoredPosition, component);
+    AddTaken(GameComponentsLookup::JoystickHandleAnchoredPosition, component);
 }
 
 void GameEntity::ReplaceJoystickHandleAnchoredPosition(const engine::Vector2& newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickHandleAnchoredPositionComponent>(GameComponentsLookup::JoystickHandleAnchoredPosition);
+    auto* component = TakeComponent<::Core::Input::JoystickHandleAnchoredPositionComponent>(GameComponentsLookup::JoystickHandleAnchoredPosition);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickHandleAnchoredPosition, component);
+    ReplaceTaken(GameComponentsLookup::JoystickHandleAnchoredPosition, component);
 }
 
-void GameEntity::RemoveJoystickHandleAnchoredPosition() { RemoveComponent(GameComponentsLookup::JoystickHandleAnchoredPosition); }
-
-::Core::Input::JoystickHandleComponent& GameEntity::joystickHandle() const { return GetComponentAs<::Core::Input::JoystickHandleComponent>(GameComponentsLookup::JoystickHandle); }
-
-bool GameEntity::hasJoystickHandle() const { return HasComponent(GameComponentsLookup::JoystickHandle); }
+void GameEntity::RemoveJoystickHandleAnchoredPosition() { RemoveAt(GameComponentsLookup::JoystickHandleAnchoredPosition); }
 
 void GameEntity::AddJoystickHandle(const engine::Ref<engine::RectTransform>& newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickHandleComponent>(GameComponentsLookup::JoystickHandle);
+    auto* component = TakeComponent<::Core::Input::JoystickHandleComponent>(GameComponentsLookup::JoystickHandle);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickHandle, component);
+    AddTaken(GameComponentsLookup::JoystickHandle, component);
 }
 
 void GameEntity::ReplaceJoystickHandle(const engine::Ref<engine::RectTransform>& newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickHandleComponent>(GameComponentsLookup::JoystickHandle);
+    auto* component = TakeComponent<::Core::Input::JoystickHandleComponent>(GameComponentsLookup::JoystickHandle);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickHandle, component);
+    ReplaceTaken(GameComponentsLookup::JoystickHandle, component);
 }
 
-void GameEntity::RemoveJoystickHandle() { RemoveComponent(GameComponentsLookup::JoystickHandle); }
-
-::Core::Input::JoystickHandleRangeComponent& GameEntity::joystickHandleRange() const { return GetComponentAs<::Core::Input::JoystickHandleRangeComponent>(GameComponentsLookup::JoystickHandleRange); }
-
-bool GameEntity::hasJoystickHandleRange() const { return HasComponent(GameComponentsLookup::JoystickHandleRange); }
+void GameEntity::RemoveJoystickHandle() { RemoveAt(GameComponentsLookup::JoystickHandle); }
 
 void GameEntity::AddJoystickHandleRange(float newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickHandleRangeComponent>(GameComponentsLookup::JoystickHandleRange);
+    auto* component = TakeComponent<::Core::Input::JoystickHandleRangeComponent>(GameComponentsLookup::JoystickHandleRange);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickHandleRange, component);
+    AddTaken(GameComponentsLookup::JoystickHandleRange, component);
 }
 
 void GameEntity::ReplaceJoystickHandleRange(float newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickHandleRangeComponent>(GameComponentsLookup::JoystickHandleRange);
+    auto* component = TakeComponent<::Core::Input::JoystickHandleRangeComponent>(GameComponentsLookup::JoystickHandleRange);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickHandleRange, component);
+    ReplaceTaken(GameComponentsLookup::JoystickHandleRange, component);
 }
 
-void GameEntity::RemoveJoystickHandleRange() { RemoveComponent(GameComponentsLookup::JoystickHandleRange); }
-
-::Core::Input::JoystickHandleSetActiveComponent& GameEntity::joystickHandleSetActive() const { return GetComponentAs<::Core::Input::JoystickHandleSetActiveComponent>(GameComponentsLookup::JoystickHandleSetActive); }
-
-bool GameEntity::hasJoystickHandleSetActive() const { return HasComponent(GameComponentsLookup::JoystickHandleSetActive); }
+void GameEntity::RemoveJoystickHandleRange() { RemoveAt(GameComponentsLookup::JoystickHandleRange); }
 
 void GameEntity::AddJoystickHandleSetActive(bool newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickHandleSetActiveComponent>(GameComponentsLookup::JoystickHandleSetActive);
+    auto* component = TakeComponent<::Core::Input::JoystickHandleSetActiveComponent>(GameComponentsLookup::JoystickHandleSetActive);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickHandleSetActive, component);
+    AddTaken(GameComponentsLookup::JoystickHandleSetActive, component);
 }
 
 void GameEntity::ReplaceJoystickHandleSetActive(bool newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickHandleSetActiveComponent>(GameComponentsLookup::JoystickHandleSetActive);
+    auto* component = TakeComponent<::Core::Input::JoystickHandleSetActiveComponent>(GameComponentsLookup::JoystickHandleSetActive);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickHandleSetActive, component);
+    ReplaceTaken(GameComponentsLookup::JoystickHandleSetActive, component);
 }
 
-void GameEntity::RemoveJoystickHandleSetActive() { RemoveComponent(GameComponentsLookup::JoystickHandleSetActive); }
-
-::Core::Input::JoystickHorizontalAxisComponent& GameEntity::joystickHorizontalAxis() const { return GetComponentAs<::Core::Input::JoystickHorizontalAxisComponent>(GameComponentsLookup::JoystickHorizontalAxis); }
-
-bool GameEntity::hasJoystickHorizontalAxis() const { return HasComponent(GameComponentsLookup::JoystickHorizontalAxis); }
+void GameEntity::RemoveJoystickHandleSetActive() { RemoveAt(GameComponentsLookup::JoystickHandleSetActive); }
 
 void GameEntity::AddJoystickHorizontalAxis(float newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickHorizontalAxisComponent>(GameComponentsLookup::JoystickHorizontalAxis);
+    auto* component = TakeComponent<::Core::Input::JoystickHorizontalAxisComponent>(GameComponentsLookup::JoystickHorizontalAxis);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickHorizontalAxis, component);
+    AddTaken(GameComponentsLookup::JoystickHorizontalAxis, component);
 }
 
 void GameEntity::ReplaceJoystickHorizontalAxis(float newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickHorizontalAxisComponent>(GameComponentsLookup::JoystickHorizontalAxis);
+    auto* component = TakeComponent<::Core::Input::JoystickHorizontalAxisComponent>(GameComponentsLookup::JoystickHorizontalAxis);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickHorizontalAxis, component);
+    ReplaceTaken(GameComponentsLookup::JoystickHorizontalAxis, component);
 }
 
-void GameEntity::RemoveJoystickHorizontalAxis() { RemoveComponent(GameComponentsLookup::JoystickHorizontalAxis); }
-
-::Core::Input::JoystickInputComponent& GameEntity::joystickInput() const { return GetComponentAs<::Core::Input::JoystickInputComponent>(GameComponentsLookup::JoystickInput); }
-
-bool GameEntity::hasJoystickInput() const { return HasComponent(GameComponentsLookup::JoystickInput); }
+void GameEntity::RemoveJoystickHorizontalAxis() { RemoveAt(GameComponentsLookup::JoystickHorizontalAxis); }
 
 void GameEntity::AddJoystickInput(const engine::Vector2& newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickInputComponent>(GameComponentsLookup::JoystickInput);
+    auto* component = TakeComponent<::Core::Input::JoystickInputComponent>(GameComponentsLookup::JoystickInput);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickInput, component);
+    AddTaken(GameComponentsLookup::JoystickInput, component);
 }
 
 void GameEntity::ReplaceJoystickInput(const engine::Vector2& newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickInputComponent>(GameComponentsLookup::JoystickInput);
+    auto* component = TakeComponent<::Core::Input::JoystickInputComponent>(GameComponentsLookup::JoystickInput);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickInput, component);
+    ReplaceTaken(GameComponentsLookup::JoystickInput, component);
 }
 
-void GameEntity::RemoveJoystickInput() { RemoveComponent(GameComponentsLookup::JoystickInput); }
-
-::Core::Input::JoystickMoveThresholdComponent& GameEntity::joystickMoveThreshold() const { return GetComponentAs<::Core::Input::JoystickMoveThresholdComponent>(GameComponentsLookup::JoystickMoveThreshold); }
-
-bool GameEntity::hasJoystickMoveThreshold() const { return HasComponent(GameComponentsLookup::JoystickMoveThreshold); }
+void GameEntity::RemoveJoystickInput() { RemoveAt(GameComponentsLookup::JoystickInput); }
 
 void GameEntity::AddJoystickMoveThreshold(float newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickMoveThresholdComponent>(GameComponentsLookup::JoystickMoveThreshold);
+    auto* component = TakeComponent<::Core::Input::JoystickMoveThresholdComponent>(GameComponentsLookup::JoystickMoveThreshold);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickMoveThreshold, component);
+    AddTaken(GameComponentsLookup::JoystickMoveThreshold, component);
 }
 
 void GameEntity::ReplaceJoystickMoveThreshold(float newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickMoveThresholdComponent>(GameComponentsLookup::JoystickMoveThreshold);
+    auto* component = TakeComponent<::Core::Input::JoystickMoveThresholdComponent>(GameComponentsLookup::JoystickMoveThreshold);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickMoveThreshold, component);
+    ReplaceTaken(GameComponentsLookup::JoystickMoveThreshold, component);
 }
 
-void GameEntity::RemoveJoystickMoveThreshold() { RemoveComponent(GameComponentsLookup::JoystickMoveThreshold); }
-
-::Core::Input::JoystickSnapXComponent& GameEntity::joystickSnapX() const { return GetComponentAs<::Core::Input::JoystickSnapXComponent>(GameComponentsLookup::JoystickSnapX); }
-
-bool GameEntity::hasJoystickSnapX() const { return HasComponent(GameComponentsLookup::JoystickSnapX); }
+void GameEntity::RemoveJoystickMoveThreshold() { RemoveAt(GameComponentsLookup::JoystickMoveThreshold); }
 
 void GameEntity::AddJoystickSnapX(bool newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickSnapXComponent>(GameComponentsLookup::JoystickSnapX);
+    auto* component = TakeComponent<::Core::Input::JoystickSnapXComponent>(GameComponentsLookup::JoystickSnapX);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickSnapX, component);
+    AddTaken(GameComponentsLookup::JoystickSnapX, component);
 }
 
 void GameEntity::ReplaceJoystickSnapX(bool newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickSnapXComponent>(GameComponentsLookup::JoystickSnapX);
+    auto* component = TakeComponent<::Core::Input::JoystickSnapXComponent>(GameComponentsLookup::JoystickSnapX);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickSnapX, component);
+    ReplaceTaken(GameComponentsLookup::JoystickSnapX, component);
 }
 
-void GameEntity::RemoveJoystickSnapX() { RemoveComponent(GameComponentsLookup::JoystickSnapX); }
-
-::Core::Input::JoystickSnapYComponent& GameEntity::joystickSnapY() const { return GetComponentAs<::Core::Input::JoystickSnapYComponent>(GameComponentsLookup::JoystickSnapY); }
-
-bool GameEntity::hasJoystickSnapY() const { return HasComponent(GameComponentsLookup::JoystickSnapY); }
+void GameEntity::RemoveJoystickSnapX() { RemoveAt(GameComponentsLookup::JoystickSnapX); }
 
 void GameEntity::AddJoystickSnapY(bool newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickSnapYComponent>(GameComponentsLookup::JoystickSnapY);
+    auto* component = TakeComponent<::Core::Input::JoystickSnapYComponent>(GameComponentsLookup::JoystickSnapY);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickSnapY, component);
+    AddTaken(GameComponentsLookup::JoystickSnapY, component);
 }
 
 void GameEntity::ReplaceJoystickSnapY(bool newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickSnapYComponent>(GameComponentsLookup::JoystickSnapY);
+    auto* component = TakeComponent<::Core::Input::JoystickSnapYComponent>(GameComponentsLookup::JoystickSnapY);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickSnapY, component);
+    ReplaceTaken(GameComponentsLookup::JoystickSnapY, component);
 }
 
-void GameEntity::RemoveJoystickSnapY() { RemoveComponent(GameComponentsLookup::JoystickSnapY); }
-
-::Core::Input::JoystickVerticalAxisComponent& GameEntity::joystickVerticalAxis() const { return GetComponentAs<::Core::Input::JoystickVerticalAxisComponent>(GameComponentsLookup::JoystickVerticalAxis); }
-
-bool GameEntity::hasJoystickVerticalAxis() const { return HasComponent(GameComponentsLookup::JoystickVerticalAxis); }
+void GameEntity::RemoveJoystickSnapY() { RemoveAt(GameComponentsLookup::JoystickSnapY); }
 
 void GameEntity::AddJoystickVerticalAxis(float newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickVerticalAxisComponent>(GameComponentsLookup::JoystickVerticalAxis);
+    auto* component = TakeComponent<::Core::Input::JoystickVerticalAxisComponent>(GameComponentsLookup::JoystickVerticalAxis);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickVerticalAxis, component);
+    AddTaken(GameComponentsLookup::JoystickVerticalAxis, component);
 }
 
 void GameEntity::ReplaceJoystickVerticalAxis(float newValue) {
-    auto* component = CreateComponent<::Core::Input::JoystickVerticalAxisComponent>(GameComponentsLookup::JoystickVerticalAxis);
+    auto* component = TakeComponent<::Core::Input::JoystickVerticalAxisComponent>(GameComponentsLookup::JoystickVerticalAxis);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickVerticalAxis, component);
+    ReplaceTaken(GameComponentsLookup::JoystickVerticalAxis, component);
 }
 
-void GameEntity::RemoveJoystickVerticalAxis() { RemoveComponent(GameComponentsLookup::JoystickVerticalAxis); }
-
-bool GameEntity::isUserData() const { return HasComponent(GameComponentsLookup::UserData); }
+void GameEntity::RemoveJoystickVerticalAxis() { RemoveAt(GameComponentsLookup::JoystickVerticalAxis); }
 
 void GameEntity::isUserData(bool value) {
     if (value == isUserData()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::UserData);
-        ecs::IComponent* component = &userDataComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::UserData, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::UserData);
+        AddTaken(GameComponentsLookup::UserData, component != nullptr ? component : &userDataComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::UserData);
+        RemoveAt(GameComponentsLookup::UserData);
     }
 }
 
-::Core::UserData::UserDataCurrentGameLevelComponent& GameEntity::userDataCurrentGameLevel() const { return GetComponentAs<::Core::UserData::UserDataCurrentGameLevelComponent>(GameComponentsLookup::UserDataCurrentGameLevel); }
-
-bool GameEntity::hasUserDataCurrentGameLevel() const { return HasComponent(GameComponentsLookup::UserDataCurrentGameLevel); }
-
 void GameEntity::AddUserDataCurrentGameLevel(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::UserData::UserDataCurrentGameLevelComponent>(GameComponentsLookup::UserDataCurrentGameLevel);
+    auto* component = TakeComponent<::Core::UserData::UserDataCurrentGameLevelComponent>(GameComponentsLookup::UserDataCurrentGameLevel);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::UserDataCurrentGameLevel, component);
+    AddTaken(GameComponentsLookup::UserDataCurrentGameLevel, component);
 }
 
 void GameEntity::ReplaceUserDataCurrentGameLevel(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::UserData::UserDataCurrentGameLevelComponent>(GameComponentsLookup::UserDataCurrentGameLevel);
+    auto* component = TakeComponent<::Core::UserData::UserDataCurrentGameLevelComponent>(GameComponentsLookup::UserDataCurrentGameLevel);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::UserDataCurrentGameLevel, component);
+    ReplaceTaken(GameComponentsLookup::UserDataCurrentGameLevel, component);
 }
 
-void GameEntity::RemoveUserDataCurrentGameLevel() { RemoveComponent(GameComponentsLookup::UserDataCurrentGameLevel); }
-
-::Core::UserData::UserDataCurrentScoreComponent& GameEntity::userDataCurrentScore() const { return GetComponentAs<::Core::UserData::UserDataCurrentScoreComponent>(GameComponentsLookup::UserDataCurrentScore); }
-
-bool GameEntity::hasUserDataCurrentScore() const { return HasComponent(GameComponentsLookup::UserDataCurrentScore); }
+void GameEntity::RemoveUserDataCurrentGameLevel() { RemoveAt(GameComponentsLookup::UserDataCurrentGameLevel); }
 
 void GameEntity::AddUserDataCurrentScore(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::UserData::UserDataCurrentScoreComponent>(GameComponentsLookup::UserDataCurrentScore);
+    auto* component = TakeComponent<::Core::UserData::UserDataCurrentScoreComponent>(GameComponentsLookup::UserDataCurrentScore);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::UserDataCurrentScore, component);
+    AddTaken(GameComponentsLookup::UserDataCurrentScore, component);
 }
 
 void GameEntity::ReplaceUserDataCurrentScore(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::UserData::UserDataCurrentScoreComponent>(GameComponentsLookup::UserDataCurrentScore);
+    auto* component = TakeComponent<::Core::UserData::UserDataCurrentScoreComponent>(GameComponentsLookup::UserDataCurrentScore);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::UserDataCurrentScore, component);
+    ReplaceTaken(GameComponentsLookup::UserDataCurrentScore, component);
 }
 
-void GameEntity::RemoveUserDataCurrentScore() { RemoveComponent(GameComponentsLookup::UserDataCurrentScore); }
-
-::Core::UserData::UserDataGameLevelCountComponent& GameEntity::userDataGameLevelCount() const { return GetComponentAs<::Core::UserData::UserDataGameLevelCountComponent>(GameComponentsLookup::UserDataGameLevelCount); }
-
-bool GameEntity::hasUserDataGameLevelCount() const { return HasComponent(GameComponentsLookup::UserDataGameLevelCount); }
+void GameEntity::RemoveUserDataCurrentScore() { RemoveAt(GameComponentsLookup::UserDataCurrentScore); }
 
 void GameEntity::AddUserDataGameLevelCount(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::UserData::UserDataGameLevelCountComponent>(GameComponentsLookup::UserDataGameLevelCount);
+    auto* component = TakeComponent<::Core::UserData::UserDataGameLevelCountComponent>(GameComponentsLookup::UserDataGameLevelCount);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::UserDataGameLevelCount, component);
+    AddTaken(GameComponentsLookup::UserDataGameLevelCount, component);
 }
 
 void GameEntity::ReplaceUserDataGameLevelCount(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::UserData::UserDataGameLevelCountComponent>(GameComponentsLookup::UserDataGameLevelCount);
+    auto* component = TakeComponent<::Core::UserData::UserDataGameLevelCountComponent>(GameComponentsLookup::UserDataGameLevelCount);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::UserDataGameLevelCount, component);
+    ReplaceTaken(GameComponentsLookup::UserDataGameLevelCount, component);
 }
 
-void GameEntity::RemoveUserDataGameLevelCount() { RemoveComponent(GameComponentsLookup::UserDataGameLevelCount); }
-
-::Core::UserData::UserDataGameLevelLoopComponent& GameEntity::userDataGameLevelLoop() const { return GetComponentAs<::Core::UserData::UserDataGameLevelLoopComponent>(GameComponentsLookup::UserDataGameLevelLoop); }
-
-bool GameEntity::hasUserDataGameLevelLoop() const { return HasComponent(GameComponentsLookup::UserDataGameLevelLoop); }
+void GameEntity::RemoveUserDataGameLevelCount() { RemoveAt(GameComponentsLookup::UserDataGameLevelCount); }
 
 void GameEntity::AddUserDataGameLevelLoop(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::UserData::UserDataGameLevelLoopComponent>(GameComponentsLookup::UserDataGameLevelLoop);
+    auto* component = TakeComponent<::Core::UserData::UserDataGameLevelLoopComponent>(GameComponentsLookup::UserDataGameLevelLoop);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::UserDataGameLevelLoop, component);
+    AddTaken(GameComponentsLookup::UserDataGameLevelLoop, component);
 }
 
 void GameEntity::ReplaceUserDataGameLevelLoop(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::UserData::UserDataGameLevelLoopComponent>(GameComponentsLookup::UserDataGameLevelLoop);
+    auto* component = TakeComponent<::Core::UserData::UserDataGameLevelLoopComponent>(GameComponentsLookup::UserDataGameLevelLoop);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::UserDataGameLevelLoop, component);
+    ReplaceTaken(GameComponentsLookup::UserDataGameLevelLoop, component);
 }
 
-void GameEntity::RemoveUserDataGameLevelLoop() { RemoveComponent(GameComponentsLookup::UserDataGameLevelLoop); }
-
-::Core::UserData::UserDataGameLevelPlayTimeComponent& GameEntity::userDataGameLevelPlayTime() const { return GetComponentAs<::Core::UserData::UserDataGameLevelPlayTimeComponent>(GameComponentsLookup::UserDataGameLevelPlayTime); }
-
-bool GameEntity::hasUserDataGameLevelPlayTime() const { return HasComponent(GameComponentsLookup::UserDataGameLevelPlayTime); }
+void GameEntity::RemoveUserDataGameLevelLoop() { RemoveAt(GameComponentsLookup::UserDataGameLevelLoop); }
 
 void GameEntity::AddUserDataGameLevelPlayTime(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::UserData::UserDataGameLevelPlayTimeComponent>(GameComponentsLookup::UserDataGameLevelPlayTime);
+    auto* component = TakeComponent<::Core::UserData::UserDataGameLevelPlayTimeComponent>(GameComponentsLookup::UserDataGameLevelPlayTime);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::UserDataGameLevelPlayTime, component);
+    AddTaken(GameComponentsLookup::UserDataGameLevelPlayTime, component);
 }
 
 void GameEntity::ReplaceUserDataGameLevelPlayTime(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::UserData::UserDataGameLevelPlayTimeComponent>(GameComponentsLookup::UserDataGameLevelPlayTime);
+    auto* component = TakeComponent<::Core::UserData::UserDataGameLevelPlayTimeComponent>(GameComponentsLookup::UserDataGameLevelPlayTime);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::UserDataGameLevelPlayTime, component);
+    ReplaceTaken(GameComponentsLookup::UserDataGameLevelPlayTime, component);
 }
 
-void GameEntity::RemoveUserDataGameLevelPlayTime() { RemoveComponent(GameComponentsLookup::UserDataGameLevelPlayTime); }
-
-::Core::UserData::UserDataGameLevelProgressComponent& GameEntity::userDataGameLevelProgress() const { return GetComponentAs<::Core::UserData::UserDataGameLevelProgressComponent>(GameComponentsLookup::UserDataGameLevelProgress); }
-
-bool GameEntity::hasUserDataGameLevelProgress() const { return HasComponent(GameComponentsLookup::UserDataGameLevelProgress); }
+void GameEntity::RemoveUserDataGameLevelPlayTime() { RemoveAt(GameComponentsLookup::UserDataGameLevelPlayTime); }
 
 void GameEntity::AddUserDataGameLevelProgress(float newValue) {
-    auto* component = CreateComponent<::Core::UserData::UserDataGameLevelProgressComponent>(GameComponentsLookup::UserDataGameLevelProgress);
+    auto* component = TakeComponent<::Core::UserData::UserDataGameLevelProgressComponent>(GameComponentsLookup::UserDataGameLevelProgress);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::UserDataGameLevelProgress, component);
+    AddTaken(GameComponentsLookup::UserDataGameLevelProgress, component);
 }
 
 void GameEntity::ReplaceUserDataGameLevelProgress(float newValue) {
-    auto* component = CreateComponent<::Core::UserData::UserDataGameLevelProgressComponent>(GameComponentsLookup::UserDataGameLevelProgress);
+    auto* component = TakeComponent<::Core::UserData::UserDataGameLevelProgressComponent>(GameComponentsLookup::UserDataGameLevelProgress);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::UserDataGameLevelProgress, component);
+    ReplaceTaken(GameComponentsLookup::UserDataGameLevelProgress, component);
 }
 
-void GameEntity::RemoveUserDataGameLevelProgress() { RemoveComponent(GameComponentsLookup::UserDataGameLevelProgress); }
-
-bool GameEntity::isUserDataGameLevelRandom() const { return HasComponent(GameComponentsLookup::UserDataGameLevelRandom); }
+void GameEntity::RemoveUserDataGameLevelProgress() { RemoveAt(GameComponentsLookup::UserDataGameLevelProgress); }
 
 void GameEntity::isUserDataGameLevelRandom(bool value) {
     if (value == isUserDataGameLevelRandom()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::UserDataGameLevelRandom);
-        ecs::IComponent* component = &userDataGameLevelRandomComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::UserDataGameLevelRandom, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::UserDataGameLevelRandom);
+        AddTaken(GameComponentsLookup::UserDataGameLevelRandom, component != nullptr ? component : &userDataGameLevelRandomComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::UserDataGameLevelRandom);
+        RemoveAt(GameComponentsLookup::UserDataGameLevelRandom);
     }
 }
 
-::Core::UserData::UserDataMoneyComponent& GameEntity::userDataMoney() const { return GetComponentAs<::Core::UserData::UserDataMoneyComponent>(GameComponentsLookup::UserDataMoney); }
-
-bool GameEntity::hasUserDataMoney() const { return HasComponent(GameComponentsLookup::UserDataMoney); }
-
 void GameEntity::AddUserDataMoney(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::UserData::UserDataMoneyComponent>(GameComponentsLookup::UserDataMoney);
+    auto* component = TakeComponent<::Core::UserData::UserDataMoneyComponent>(GameComponentsLookup::UserDataMoney);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::UserDataMoney, component);
+    AddTaken(GameComponentsLookup::UserDataMoney, component);
 }
 
 void GameEntity::ReplaceUserDataMoney(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::UserData::UserDataMoneyComponent>(GameComponentsLookup::UserDataMoney);
+    auto* component = TakeComponent<::Core::UserData::UserDataMoneyComponent>(GameComponentsLookup::UserDataMoney);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::UserDataMoney, component);
+    ReplaceTaken(GameComponentsLookup::UserDataMoney, component);
 }
 
-void GameEntity::RemoveUserDataMoney() { RemoveComponent(GameComponentsLookup::UserDataMoney); }
-
-::Core::UserData::UserDataMoneyRewardComponent& GameEntity::userDataMoneyReward() const { return GetComponentAs<::Core::UserData::UserDataMoneyRewardComponent>(GameComponentsLookup::UserDataMoneyReward); }
-
-bool GameEntity::hasUserDataMoneyReward() const { return HasComponent(GameComponentsLookup::UserDataMoneyReward); }
+void GameEntity::RemoveUserDataMoney() { RemoveAt(GameComponentsLookup::UserDataMoney); }
 
 void GameEntity::AddUserDataMoneyReward(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::UserData::UserDataMoneyRewardComponent>(GameComponentsLookup::UserDataMoneyReward);
+    auto* component = TakeComponent<::Core::UserData::UserDataMoneyRewardComponent>(GameComponentsLookup::UserDataMoneyReward);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::UserDataMoneyReward, component);
+    AddTaken(GameComponentsLookup::UserDataMoneyReward, component);
 }
 
 void GameEntity::ReplaceUserDataMoneyReward(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::UserData::UserDataMoneyRewardComponent>(GameComponentsLookup::UserDataMoneyReward);
+    auto* component = TakeComponent<::Core::UserData::UserDataMoneyRewardComponent>(GameComponentsLookup::UserDataMoneyReward);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::UserDataMoneyReward, component);
+    ReplaceTaken(GameComponentsLookup::UserDataMoneyReward, component);
 }
 
-void GameEntity::RemoveUserDataMoneyReward() { RemoveComponent(GameComponentsLookup::UserDataMoneyReward); }
-
-bool GameEntity::isUserDataMoneyRewardRequest() const { return HasComponent(GameComponentsLookup::UserDataMoneyRewardRequest); }
+void GameEntity::RemoveUserDataMoneyReward() { RemoveAt(GameComponentsLookup::UserDataMoneyReward); }
 
 void GameEntity::isUserDataMoneyRewardRequest(bool value) {
     if (value == isUserDataMoneyRewardRequest()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::UserDataMoneyRewardRequest);
-        ecs::IComponent* component = &userDataMoneyRewardRequestComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::UserDataMoneyRewardRequest, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::UserDataMoneyRewardRequest);
+        AddTaken(GameComponentsLookup::UserDataMoneyRewardRequest, component != nullptr ? component : &userDataMoneyRewardRequestComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::UserDataMoneyRewardRequest);
+        RemoveAt(GameComponentsLookup::UserDataMoneyRewardRequest);
     }
 }
 
-::Core::UserData::UserDataRewardMultiplyComponent& GameEntity::userDataRewardMultiply() const { return GetComponentAs<::Core::UserData::UserDataRewardMultiplyComponent>(GameComponentsLookup::UserDataRewardMultiply); }
-
-bool GameEntity::hasUserDataRewardMultiply() const { return HasComponent(GameComponentsLookup::UserDataRewardMultiply); }
-
 void GameEntity::AddUserDataRewardMultiply(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::UserData::UserDataRewardMultiplyComponent>(GameComponentsLookup::UserDataRewardMultiply);
+    auto* component = TakeComponent<::Core::UserData::UserDataRewardMultiplyComponent>(GameComponentsLookup::UserDataRewardMultiply);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::UserDataRewardMultiply, component);
+    AddTaken(GameComponentsLookup::UserDataRewardMultiply, component);
 }
 
 void GameEntity::ReplaceUserDataRewardMultiply(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::UserData::UserDataRewardMultiplyComponent>(GameComponentsLookup::UserDataRewardMultiply);
+    auto* component = TakeComponent<::Core::UserData::UserDataRewardMultiplyComponent>(GameComponentsLookup::UserDataRewardMultiply);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::UserDataRewardMultiply, component);
+    ReplaceTaken(GameComponentsLookup::UserDataRewardMultiply, component);
 }
 
-void GameEntity::RemoveUserDataRewardMultiply() { RemoveComponent(GameComponentsLookup::UserDataRewardMultiply); }
-
-::Core::UserData::UserDataTotalScoreComponent& GameEntity::userDataTotalScore() const { return GetComponentAs<::Core::UserData::UserDataTotalScoreComponent>(GameComponentsLookup::UserDataTotalScore); }
-
-bool GameEntity::hasUserDataTotalScore() const { return HasComponent(GameComponentsLookup::UserDataTotalScore); }
+void GameEntity::RemoveUserDataRewardMultiply() { RemoveAt(GameComponentsLookup::UserDataRewardMultiply); }
 
 void GameEntity::AddUserDataTotalScore(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::UserData::UserDataTotalScoreComponent>(GameComponentsLookup::UserDataTotalScore);
+    auto* component = TakeComponent<::Core::UserData::UserDataTotalScoreComponent>(GameComponentsLookup::UserDataTotalScore);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::UserDataTotalScore, component);
+    AddTaken(GameComponentsLookup::UserDataTotalScore, component);
 }
 
 void GameEntity::ReplaceUserDataTotalScore(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::UserData::UserDataTotalScoreComponent>(GameComponentsLookup::UserDataTotalScore);
+    auto* component = TakeComponent<::Core::UserData::UserDataTotalScoreComponent>(GameComponentsLookup::UserDataTotalScore);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::UserDataTotalScore, component);
+    ReplaceTaken(GameComponentsLookup::UserDataTotalScore, component);
 }
 
-void GameEntity::RemoveUserDataTotalScore() { RemoveComponent(GameComponentsLookup::UserDataTotalScore); }
-
-::CountCollisionComponent& GameEntity::countCollision() const { return GetComponentAs<::CountCollisionComponent>(GameComponentsLookup::CountCollision); }
-
-bool GameEntity::hasCountCollision() const { return HasComponent(GameComponentsLookup::CountCollision); }
+void GameEntity::RemoveUserDataTotalScore() { RemoveAt(GameComponentsLookup::UserDataTotalScore); }
 
 void GameEntity::AddCountCollision(std::int32_t newValue) {
-    auto* component = CreateComponent<::CountCollisionComponent>(GameComponentsLookup::CountCollision);
+    auto* component = TakeComponent<::CountCollisionComponent>(GameComponentsLookup::CountCollision);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::CountCollision, component);
+    AddTaken(GameComponentsLookup::CountCollision, component);
 }
 
 void GameEntity::ReplaceCountCollision(std::int32_t newValue) {
-    auto* component = CreateComponent<::CountCollisionComponent>(GameComponentsLookup::CountCollision);
+    auto* component = TakeComponent<::CountCollisionComponent>(GameComponentsLookup::CountCollision);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::CountCollision, component);
+    ReplaceTaken(GameComponentsLookup::CountCollision, component);
 }
 
-void GameEntity::RemoveCountCollision() { RemoveComponent(GameComponentsLookup::CountCollision); }
-
-::CountCollisionListenerComponent& GameEntity::countCollisionListener() const { return GetComponentAs<::CountCollisionListenerComponent>(GameComponentsLookup::CountCollisionListener); }
-
-bool GameEntity::hasCountCollisionListener() const { return HasComponent(GameComponentsLookup::CountCollisionListener); }
+void GameEntity::RemoveCountCollision() { RemoveAt(GameComponentsLookup::CountCollision); }
 
 void GameEntity::AddCountCollisionListener(const std::shared_ptr<std::vector<ICountCollisionListener*>>& newValue) {
-    auto* component = CreateComponent<::CountCollisionListenerComponent>(GameComponentsLookup::CountCollisionListener);
+    auto* component = TakeComponent<::CountCollisionListenerComponent>(GameComponentsLookup::CountCollisionListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::CountCollisionListener, component);
+    AddTaken(GameComponentsLookup::CountCollisionListener, component);
 }
 
 void GameEntity::ReplaceCountCollisionListener(const std::shared_ptr<std::vector<ICountCollisionListener*>>& newValue) {
-    auto* component = CreateComponent<::CountCollisionListenerComponent>(GameComponentsLookup::CountCollisionListener);
+    auto* component = TakeComponent<::CountCollisionListenerComponent>(GameComponentsLookup::CountCollisionListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::CountCollisionListener, component);
+    ReplaceTaken(GameComponentsLookup::CountCollisionListener, component);
 }
 
-void GameEntity::RemoveCountCollisionListener() { RemoveComponent(GameComponentsLookup::CountCollisionListener); }
+void GameEntity::RemoveCountCollisionListener() { RemoveAt(GameComponentsLookup::CountCollisionListener); }
 
 void GameEntity::AddCountCollisionListener(ICountCollisionListener* value) {
     auto list = hasCountCollisionListener() ? countCollisionListener().value : nullptr;
@@ -1955,41 +1518,33 @@ void GameEntity::RemoveCountCollisionListener(ICountCollisionListener* value, bo
     }
 }
 
-::CurrentTransformTargetComponent& GameEntity::currentTransformTarget() const { return GetComponentAs<::CurrentTransformTargetComponent>(GameComponentsLookup::CurrentTransformTarget); }
-
-bool GameEntity::hasCurrentTransformTarget() const { return HasComponent(GameComponentsLookup::CurrentTransformTarget); }
-
 void GameEntity::AddCurrentTransformTarget(const engine::Ref<engine::Transform>& newValue) {
-    auto* component = CreateComponent<::CurrentTransformTargetComponent>(GameComponentsLookup::CurrentTransformTarget);
+    auto* component = TakeComponent<::CurrentTransformTargetComponent>(GameComponentsLookup::CurrentTransformTarget);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::CurrentTransformTarget, component);
+    AddTaken(GameComponentsLookup::CurrentTransformTarget, component);
 }
 
 void GameEntity::ReplaceCurrentTransformTarget(const engine::Ref<engine::Transform>& newValue) {
-    auto* component = CreateComponent<::CurrentTransformTargetComponent>(GameComponentsLookup::CurrentTransformTarget);
+    auto* component = TakeComponent<::CurrentTransformTargetComponent>(GameComponentsLookup::CurrentTransformTarget);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::CurrentTransformTarget, component);
+    ReplaceTaken(GameComponentsLookup::CurrentTransformTarget, component);
 }
 
-void GameEntity::RemoveCurrentTransformTarget() { RemoveComponent(GameComponentsLookup::CurrentTransformTarget); }
-
-::CurrentTransformTargetListenerComponent& GameEntity::currentTransformTargetListener() const { return GetComponentAs<::CurrentTransformTargetListenerComponent>(GameComponentsLookup::CurrentTransformTargetListener); }
-
-bool GameEntity::hasCurrentTransformTargetListener() const { return HasComponent(GameComponentsLookup::CurrentTransformTargetListener); }
+void GameEntity::RemoveCurrentTransformTarget() { RemoveAt(GameComponentsLookup::CurrentTransformTarget); }
 
 void GameEntity::AddCurrentTransformTargetListener(const std::shared_ptr<std::vector<ICurrentTransformTargetListener*>>& newValue) {
-    auto* component = CreateComponent<::CurrentTransformTargetListenerComponent>(GameComponentsLookup::CurrentTransformTargetListener);
+    auto* component = TakeComponent<::CurrentTransformTargetListenerComponent>(GameComponentsLookup::CurrentTransformTargetListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::CurrentTransformTargetListener, component);
+    AddTaken(GameComponentsLookup::CurrentTransformTargetListener, component);
 }
 
 void GameEntity::ReplaceCurrentTransformTargetListener(const std::shared_ptr<std::vector<ICurrentTransformTargetListener*>>& newValue) {
-    auto* component = CreateComponent<::CurrentTransformTargetListenerComponent>(GameComponentsLookup::CurrentTransformTargetListener);
+    auto* component = TakeComponent<::CurrentTransformTargetListenerComponent>(GameComponentsLookup::CurrentTransformTargetListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::CurrentTransformTargetListener, component);
+    ReplaceTaken(GameComponentsLookup::CurrentTransformTargetListener, component);
 }
 
-void GameEntity::RemoveCurrentTransformTargetListener() { RemoveComponent(GameComponentsLookup::CurrentTransformTargetListener); }
+void GameEntity::RemoveCurrentTransformTargetListener() { RemoveAt(GameComponentsLookup::CurrentTransformTargetListener); }
 
 void GameEntity::AddCurrentTransformTargetListener(ICurrentTransformTargetListener* value) {
     auto list = hasCurrentTransformTargetListener() ? currentTransformTargetListener().value : nullptr;
@@ -2011,58 +1566,43 @@ void GameEntity::RemoveCurrentTransformTargetListener(ICurrentTransformTargetLis
     }
 }
 
-bool GameEntity::isEnemy() const { return HasComponent(GameComponentsLookup::Enemy); }
-
 void GameEntity::isEnemy(bool value) {
     if (value == isEnemy()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::Enemy);
-        ecs::IComponent* component = &enemyComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::Enemy, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::Enemy);
+        AddTaken(GameComponentsLookup::Enemy, component != nullptr ? component : &enemyComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::Enemy);
+        RemoveAt(GameComponentsLookup::Enemy);
     }
 }
 
-::EnemyTargetViewComponent& GameEntity::enemyTargetView() const { return GetComponentAs<::EnemyTargetViewComponent>(GameComponentsLookup::EnemyTargetView); }
-
-bool GameEntity::hasEnemyTargetView() const { return HasComponent(GameComponentsLookup::EnemyTargetView); }
-
 void GameEntity::AddEnemyTargetView(const engine::Ref<::EnemyView>& newValue) {
-    auto* component = CreateComponent<::EnemyTargetViewComponent>(GameComponentsLookup::EnemyTargetView);
+    auto* component = TakeComponent<::EnemyTargetViewComponent>(GameComponentsLookup::EnemyTargetView);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::EnemyTargetView, component);
+    AddTaken(GameComponentsLookup::EnemyTargetView, component);
 }
 
 void GameEntity::ReplaceEnemyTargetView(const engine::Ref<::EnemyView>& newValue) {
-    auto* component = CreateComponent<::EnemyTargetViewComponent>(GameComponentsLookup::EnemyTargetView);
+    auto* component = TakeComponent<::EnemyTargetViewComponent>(GameComponentsLookup::EnemyTargetView);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::EnemyTargetView, component);
+    ReplaceTaken(GameComponentsLookup::EnemyTargetView, component);
 }
 
-void GameEntity::RemoveEnemyTargetView() { RemoveComponent(GameComponentsLookup::EnemyTargetView); }
-
-::EnemyTargetViewListenerComponent& GameEntity::enemyTargetViewListener() const { return GetComponentAs<::EnemyTargetViewListenerComponent>(GameComponentsLookup::EnemyTargetViewListener); }
-
-bool GameEntity::hasEnemyTargetViewListener() const { return HasComponent(GameComponentsLookup::EnemyTargetViewListener); }
+void GameEntity::RemoveEnemyTargetView() { RemoveAt(GameComponentsLookup::EnemyTargetView); }
 
 void GameEntity::AddEnemyTargetViewListener(const std::shared_ptr<std::vector<IEnemyTargetViewListener*>>& newValue) {
-    auto* component = CreateComponent<::EnemyTargetViewListenerComponent>(GameComponentsLookup::EnemyTargetViewListener);
+    auto* component = TakeComponent<::EnemyTargetViewListenerComponent>(GameComponentsLookup::EnemyTargetViewListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::EnemyTargetViewListener, component);
+    AddTaken(GameComponentsLookup::EnemyTargetViewListener, component);
 }
 
 void GameEntity::ReplaceEnemyTargetViewListener(const std::shared_ptr<std::vector<IEnemyTargetViewListener*>>& newValue) {
-    auto* component = CreateComponent<::EnemyTargetViewListenerComponent>(GameComponentsLookup::EnemyTargetViewListener);
+    auto* component = TakeComponent<::EnemyTargetViewListenerComponent>(GameComponentsLookup::EnemyTargetViewListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::EnemyTargetViewListener, component);
+    ReplaceTaken(GameComponentsLookup::EnemyTargetViewListener, component);
 }
 
-void GameEntity::RemoveEnemyTargetViewListener() { RemoveComponent(GameComponentsLookup::EnemyTargetViewListener); }
+void GameEntity::RemoveEnemyTargetViewListener() { RemoveAt(GameComponentsLookup::EnemyTargetViewListener); }
 
 void GameEntity::AddEnemyTargetViewListener(IEnemyTargetViewListener* value) {
     auto list = hasEnemyTargetViewListener() ? enemyTargetViewListener().value : nullptr;
@@ -2084,41 +1624,33 @@ void GameEntity::RemoveEnemyTargetViewListener(IEnemyTargetViewListener* value, 
     }
 }
 
-::EnemyUpdateComponent& GameEntity::enemyUpdate() const { return GetComponentAs<::EnemyUpdateComponent>(GameComponentsLookup::EnemyUpdate); }
-
-bool GameEntity::hasEnemyUpdate() const { return HasComponent(GameComponentsLookup::EnemyUpdate); }
-
 void GameEntity::AddEnemyUpdate(std::uint8_t newValue) {
-    auto* component = CreateComponent<::EnemyUpdateComponent>(GameComponentsLookup::EnemyUpdate);
+    auto* component = TakeComponent<::EnemyUpdateComponent>(GameComponentsLookup::EnemyUpdate);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::EnemyUpdate, component);
+    AddTaken(GameComponentsLookup::EnemyUpdate, component);
 }
 
 void GameEntity::ReplaceEnemyUpdate(std::uint8_t newValue) {
-    auto* component = CreateComponent<::EnemyUpdateComponent>(GameComponentsLookup::EnemyUpdate);
+    auto* component = TakeComponent<::EnemyUpdateComponent>(GameComponentsLookup::EnemyUpdate);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::EnemyUpdate, component);
+    ReplaceTaken(GameComponentsLookup::EnemyUpdate, component);
 }
 
-void GameEntity::RemoveEnemyUpdate() { RemoveComponent(GameComponentsLookup::EnemyUpdate); }
-
-::EnemyUpdateListenerComponent& GameEntity::enemyUpdateListener() const { return GetComponentAs<::EnemyUpdateListenerComponent>(GameComponentsLookup::EnemyUpdateListener); }
-
-bool GameEntity::hasEnemyUpdateListener() const { return HasComponent(GameComponentsLookup::EnemyUpdateListener); }
+void GameEntity::RemoveEnemyUpdate() { RemoveAt(GameComponentsLookup::EnemyUpdate); }
 
 void GameEntity::AddEnemyUpdateListener(const std::shared_ptr<std::vector<IEnemyUpdateListener*>>& newValue) {
-    auto* component = CreateComponent<::EnemyUpdateListenerComponent>(GameComponentsLookup::EnemyUpdateListener);
+    auto* component = TakeComponent<::EnemyUpdateListenerComponent>(GameComponentsLookup::EnemyUpdateListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::EnemyUpdateListener, component);
+    AddTaken(GameComponentsLookup::EnemyUpdateListener, component);
 }
 
 void GameEntity::ReplaceEnemyUpdateListener(const std::shared_ptr<std::vector<IEnemyUpdateListener*>>& newValue) {
-    auto* component = CreateComponent<::EnemyUpdateListenerComponent>(GameComponentsLookup::EnemyUpdateListener);
+    auto* component = TakeComponent<::EnemyUpdateListenerComponent>(GameComponentsLookup::EnemyUpdateListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::EnemyUpdateListener, component);
+    ReplaceTaken(GameComponentsLookup::EnemyUpdateListener, component);
 }
 
-void GameEntity::RemoveEnemyUpdateListener() { RemoveComponent(GameComponentsLookup::EnemyUpdateListener); }
+void GameEntity::RemoveEnemyUpdateListener() { RemoveAt(GameComponentsLookup::EnemyUpdateListener); }
 
 void GameEntity::AddEnemyUpdateListener(IEnemyUpdateListener* value) {
     auto list = hasEnemyUpdateListener() ? enemyUpdateListener().value : nullptr;
@@ -2140,234 +1672,167 @@ void GameEntity::RemoveEnemyUpdateListener(IEnemyUpdateListener* value, bool rem
     }
 }
 
-bool GameEntity::isGameCamera() const { return HasComponent(GameComponentsLookup::GameCamera); }
-
 void GameEntity::isGameCamera(bool value) {
     if (value == isGameCamera()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::GameCamera);
-        ecs::IComponent* component = &gameCameraComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::GameCamera, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::GameCamera);
+        AddTaken(GameComponentsLookup::GameCamera, component != nullptr ? component : &gameCameraComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::GameCamera);
+        RemoveAt(GameComponentsLookup::GameCamera);
     }
 }
 
-::GameCamera::GameRendererCameraComponent& GameEntity::gameRendererCamera() const { return GetComponentAs<::GameCamera::GameRendererCameraComponent>(GameComponentsLookup::GameRendererCamera); }
-
-bool GameEntity::hasGameRendererCamera() const { return HasComponent(GameComponentsLookup::GameRendererCamera); }
-
 void GameEntity::AddGameRendererCamera(const engine::Ref<engine::Camera>& newValue) {
-    auto* component = CreateComponent<::GameCamera::GameRendererCameraComponent>(GameComponentsLookup::GameRendererCamera);
+    auto* component = TakeComponent<::GameCamera::GameRendererCameraComponent>(GameComponentsLookup::GameRendererCamera);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::GameRendererCamera, component);
+    AddTaken(GameComponentsLookup::GameRendererCamera, component);
 }
 
 void GameEntity::ReplaceGameRendererCamera(const engine::Ref<engine::Camera>& newValue) {
-    auto* component = CreateComponent<::GameCamera::GameRendererCameraComponent>(GameComponentsLookup::GameRendererCamera);
+    auto* component = TakeComponent<::GameCamera::GameRendererCameraComponent>(GameComponentsLookup::GameRendererCamera);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::GameRendererCamera, component);
+    ReplaceTaken(GameComponentsLookup::GameRendererCamera, component);
 }
 
-void GameEntity::RemoveGameRendererCamera() { RemoveComponent(GameComponentsLookup::GameRendererCamera); }
-
-::GameCamera::RequestSetVirtualCameraLiveComponent& GameEntity::requestSetVirtualCameraLive() const { return GetComponentAs<::GameCamera::RequestSetVirtualCameraLiveComponent>(GameComponentsLookup::RequestSetVirtualCameraLive); }
-
-bool GameEntity::hasRequestSetVirtualCameraLive() const { return HasComponent(GameComponentsLookup::RequestSetVirtualCameraLive); }
+void GameEntity::RemoveGameRendererCamera() { RemoveAt(GameComponentsLookup::GameRendererCamera); }
 
 void GameEntity::AddRequestSetVirtualCameraLive(std::int32_t newValue) {
-    auto* component = CreateComponent<::GameCamera::RequestSetVirtualCameraLiveComponent>(GameComponentsLookup::RequestSetVirtualCameraLive);
+    auto* component = TakeComponent<::GameCamera::RequestSetVirtualCameraLiveComponent>(GameComponentsLookup::RequestSetVirtualCameraLive);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::RequestSetVirtualCameraLive, component);
+    AddTaken(GameComponentsLookup::RequestSetVirtualCameraLive, component);
 }
 
 void GameEntity::ReplaceRequestSetVirtualCameraLive(std::int32_t newValue) {
-    auto* component = CreateComponent<::GameCamera::RequestSetVirtualCameraLiveComponent>(GameComponentsLookup::RequestSetVirtualCameraLive);
+    auto* component = TakeComponent<::GameCamera::RequestSetVirtualCameraLiveComponent>(GameComponentsLookup::RequestSetVirtualCameraLive);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::RequestSetVirtualCameraLive, component);
+    ReplaceTaken(GameComponentsLookup::RequestSetVirtualCameraLive, component);
 }
 
-void GameEntity::RemoveRequestSetVirtualCameraLive() { RemoveComponent(GameComponentsLookup::RequestSetVirtualCameraLive); }
-
-bool GameEntity::isVirtualCamera() const { return HasComponent(GameComponentsLookup::VirtualCamera); }
+void GameEntity::RemoveRequestSetVirtualCameraLive() { RemoveAt(GameComponentsLookup::RequestSetVirtualCameraLive); }
 
 void GameEntity::isVirtualCamera(bool value) {
     if (value == isVirtualCamera()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::VirtualCamera);
-        ecs::IComponent* component = &virtualCameraComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::VirtualCamera, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::VirtualCamera);
+        AddTaken(GameComponentsLookup::VirtualCamera, component != nullptr ? component : &virtualCameraComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::VirtualCamera);
+        RemoveAt(GameComponentsLookup::VirtualCamera);
     }
 }
 
-::GameCamera::VirtualCameraFollowTargetComponent& GameEntity::virtualCameraFollowTarget() const { return GetComponentAs<::GameCamera::VirtualCameraFollowTargetComponent>(GameComponentsLookup::VirtualCameraFollowTarget); }
-
-bool GameEntity::hasVirtualCameraFollowTarget() const { return HasComponent(GameComponentsLookup::VirtualCameraFollowTarget); }
-
 void GameEntity::AddVirtualCameraFollowTarget(const engine::Ref<engine::Transform>& newValue) {
-    auto* component = CreateComponent<::GameCamera::VirtualCameraFollowTargetComponent>(GameComponentsLookup::VirtualCameraFollowTarget);
+    auto* component = TakeComponent<::GameCamera::VirtualCameraFollowTargetComponent>(GameComponentsLookup::VirtualCameraFollowTarget);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::VirtualCameraFollowTarget, component);
+    AddTaken(GameComponentsLookup::VirtualCameraFollowTarget, component);
 }
 
 void GameEntity::ReplaceVirtualCameraFollowTarget(const engine::Ref<engine::Transform>& newValue) {
-    auto* component = CreateComponent<::GameCamera::VirtualCameraFollowTargetComponent>(GameComponentsLookup::VirtualCameraFollowTarget);
+    auto* component = TakeComponent<::GameCamera::VirtualCameraFollowTargetComponent>(GameComponentsLookup::VirtualCameraFollowTarget);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::VirtualCameraFollowTarget, component);
+    ReplaceTaken(GameComponentsLookup::VirtualCameraFollowTarget, component);
 }
 
-void GameEntity::RemoveVirtualCameraFollowTarget() { RemoveComponent(GameComponentsLookup::VirtualCameraFollowTarget); }
-
-::GameCamera::VirtualCameraIndexComponent& GameEntity::virtualCameraIndex() const { return GetComponentAs<::GameCamera::VirtualCameraIndexComponent>(GameComponentsLookup::VirtualCameraIndex); }
-
-bool GameEntity::hasVirtualCameraIndex() const { return HasComponent(GameComponentsLookup::VirtualCameraIndex); }
+void GameEntity::RemoveVirtualCameraFollowTarget() { RemoveAt(GameComponentsLookup::VirtualCameraFollowTarget); }
 
 void GameEntity::AddVirtualCameraIndex(std::int32_t newValue) {
-    auto* component = CreateComponent<::GameCamera::VirtualCameraIndexComponent>(GameComponentsLookup::VirtualCameraIndex);
+    auto* component = TakeComponent<::GameCamera::VirtualCameraIndexComponent>(GameComponentsLookup::VirtualCameraIndex);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::VirtualCameraIndex, component);
+    AddTaken(GameComponentsLookup::VirtualCameraIndex, component);
 }
 
 void GameEntity::ReplaceVirtualCameraIndex(std::int32_t newValue) {
-    auto* component = CreateComponent<::GameCamera::VirtualCameraIndexComponent>(GameComponentsLookup::VirtualCameraIndex);
+    auto* component = TakeComponent<::GameCamera::VirtualCameraIndexComponent>(GameComponentsLookup::VirtualCameraIndex);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::VirtualCameraIndex, component);
+    ReplaceTaken(GameComponentsLookup::VirtualCameraIndex, component);
 }
 
-void GameEntity::RemoveVirtualCameraIndex() { RemoveComponent(GameComponentsLookup::VirtualCameraIndex); }
-
-bool GameEntity::isVirtualCameraLive() const { return HasComponent(GameComponentsLookup::VirtualCameraLive); }
+void GameEntity::RemoveVirtualCameraIndex() { RemoveAt(GameComponentsLookup::VirtualCameraIndex); }
 
 void GameEntity::isVirtualCameraLive(bool value) {
     if (value == isVirtualCameraLive()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::VirtualCameraLive);
-        ecs::IComponent* component = &virtualCameraLiveComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::VirtualCameraLive, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::VirtualCameraLive);
+        AddTaken(GameComponentsLookup::VirtualCameraLive, component != nullptr ? component : &virtualCameraLiveComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::VirtualCameraLive);
+        RemoveAt(GameComponentsLookup::VirtualCameraLive);
     }
 }
 
-::GameCamera::VirtualCameraLookAtTargetComponent& GameEntity::virtualCameraLookAtTarget() const { return GetComponentAs<::GameCamera::VirtualCameraLookAtTargetComponent>(GameComponentsLookup::VirtualCameraLookAtTarget); }
-
-bool GameEntity::hasVirtualCameraLookAtTarget() const { return HasComponent(GameComponentsLookup::VirtualCameraLookAtTarget); }
-
 void GameEntity::AddVirtualCameraLookAtTarget(const engine::Ref<engine::Transform>& newValue) {
-    auto* component = CreateComponent<::GameCamera::VirtualCameraLookAtTargetComponent>(GameComponentsLookup::VirtualCameraLookAtTarget);
+    auto* component = TakeComponent<::GameCamera::VirtualCameraLookAtTargetComponent>(GameComponentsLookup::VirtualCameraLookAtTarget);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::VirtualCameraLookAtTarget, component);
+    AddTaken(GameComponentsLookup::VirtualCameraLookAtTarget, component);
 }
 
 void GameEntity::ReplaceVirtualCameraLookAtTarget(const engine::Ref<engine::Transform>& newValue) {
-    auto* component = CreateComponent<::GameCamera::VirtualCameraLookAtTargetComponent>(GameComponentsLookup::VirtualCameraLookAtTarget);
+    auto* component = TakeComponent<::GameCamera::VirtualCameraLookAtTargetComponent>(GameComponentsLookup::VirtualCameraLookAtTarget);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::VirtualCameraLookAtTarget, component);
+    ReplaceTaken(GameComponentsLookup::VirtualCameraLookAtTarget, component);
 }
 
-void GameEntity::RemoveVirtualCameraLookAtTarget() { RemoveComponent(GameComponentsLookup::VirtualCameraLookAtTarget); }
-
-::GameCamera::VirtualCameraPriorityComponent& GameEntity::virtualCameraPriority() const { return GetComponentAs<::GameCamera::VirtualCameraPriorityComponent>(GameComponentsLookup::VirtualCameraPriority); }
-
-bool GameEntity::hasVirtualCameraPriority() const { return HasComponent(GameComponentsLookup::VirtualCameraPriority); }
+void GameEntity::RemoveVirtualCameraLookAtTarget() { RemoveAt(GameComponentsLookup::VirtualCameraLookAtTarget); }
 
 void GameEntity::AddVirtualCameraPriority(std::int32_t newValue) {
-    auto* component = CreateComponent<::GameCamera::VirtualCameraPriorityComponent>(GameComponentsLookup::VirtualCameraPriority);
+    auto* component = TakeComponent<::GameCamera::VirtualCameraPriorityComponent>(GameComponentsLookup::VirtualCameraPriority);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::VirtualCameraPriority, component);
+    AddTaken(GameComponentsLookup::VirtualCameraPriority, component);
 }
 
 void GameEntity::ReplaceVirtualCameraPriority(std::int32_t newValue) {
-    auto* component = CreateComponent<::GameCamera::VirtualCameraPriorityComponent>(GameComponentsLookup::VirtualCameraPriority);
+    auto* component = TakeComponent<::GameCamera::VirtualCameraPriorityComponent>(GameComponentsLookup::VirtualCameraPriority);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::VirtualCameraPriority, component);
+    ReplaceTaken(GameComponentsLookup::VirtualCameraPriority, component);
 }
 
-void GameEntity::RemoveVirtualCameraPriority() { RemoveComponent(GameComponentsLookup::VirtualCameraPriority); }
-
-bool GameEntity::isVirtualCameraTarget() const { return HasComponent(GameComponentsLookup::VirtualCameraTarget); }
+void GameEntity::RemoveVirtualCameraPriority() { RemoveAt(GameComponentsLookup::VirtualCameraPriority); }
 
 void GameEntity::isVirtualCameraTarget(bool value) {
     if (value == isVirtualCameraTarget()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::VirtualCameraTarget);
-        ecs::IComponent* component = &virtualCameraTargetComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::VirtualCameraTarget, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::VirtualCameraTarget);
+        AddTaken(GameComponentsLookup::VirtualCameraTarget, component != nullptr ? component : &virtualCameraTargetComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::VirtualCameraTarget);
+        RemoveAt(GameComponentsLookup::VirtualCameraTarget);
     }
 }
-
-bool GameEntity::isWantToGetGameRendererCamera() const { return HasComponent(GameComponentsLookup::WantToGetGameRendererCamera); }
 
 void GameEntity::isWantToGetGameRendererCamera(bool value) {
     if (value == isWantToGetGameRendererCamera()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::WantToGetGameRendererCamera);
-        ecs::IComponent* component = &wantToGetGameRendererCameraComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::WantToGetGameRendererCamera, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::WantToGetGameRendererCamera);
+        AddTaken(GameComponentsLookup::WantToGetGameRendererCamera, component != nullptr ? component : &wantToGetGameRendererCameraComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::WantToGetGameRendererCamera);
+        RemoveAt(GameComponentsLookup::WantToGetGameRendererCamera);
     }
 }
 
-::GameCamera::XAxisRotationComponent& GameEntity::xAxisRotation() const { return GetComponentAs<::GameCamera::XAxisRotationComponent>(GameComponentsLookup::XAxisRotation); }
-
-bool GameEntity::hasXAxisRotation() const { return HasComponent(GameComponentsLookup::XAxisRotation); }
-
 void GameEntity::AddXAxisRotation(const engine::Quaternion& newValue) {
-    auto* component = CreateComponent<::GameCamera::XAxisRotationComponent>(GameComponentsLookup::XAxisRotation);
+    auto* component = TakeComponent<::GameCamera::XAxisRotationComponent>(GameComponentsLookup::XAxisRotation);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::XAxisRotation, component);
+    AddTaken(GameComponentsLookup::XAxisRotation, component);
 }
 
 void GameEntity::ReplaceXAxisRotation(const engine::Quaternion& newValue) {
-    auto* component = CreateComponent<::GameCamera::XAxisRotationComponent>(GameComponentsLookup::XAxisRotation);
+    auto* component = TakeComponent<::GameCamera::XAxisRotationComponent>(GameComponentsLookup::XAxisRotation);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::XAxisRotation, component);
+    ReplaceTaken(GameComponentsLookup::XAxisRotation, component);
 }
 
-void GameEntity::RemoveXAxisRotation() { RemoveComponent(GameComponentsLookup::XAxisRotation); }
-
-::GameGameObjectEnabledListenerComponent& GameEntity::gameGameObjectEnabledListener() const { return GetComponentAs<::GameGameObjectEnabledListenerComponent>(GameComponentsLookup::GameGameObjectEnabledListener); }
-
-bool GameEntity::hasGameGameObjectEnabledListener() const { return HasComponent(GameComponentsLookup::GameGameObjectEnabledListener); }
+void GameEntity::RemoveXAxisRotation() { RemoveAt(GameComponentsLookup::XAxisRotation); }
 
 void GameEntity::AddGameGameObjectEnabledListener(const std::shared_ptr<std::vector<IGameGameObjectEnabledListener*>>& newValue) {
-    auto* component = CreateComponent<::GameGameObjectEnabledListenerComponent>(GameComponentsLookup::GameGameObjectEnabledListener);
+    auto* component = TakeComponent<::GameGameObjectEnabledListenerComponent>(GameComponentsLookup::GameGameObjectEnabledListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::GameGameObjectEnabledListener, component);
+    AddTaken(GameComponentsLookup::GameGameObjectEnabledListener, component);
 }
 
 void GameEntity::ReplaceGameGameObjectEnabledListener(const std::shared_ptr<std::vector<IGameGameObjectEnabledListener*>>& newValue) {
-    auto* component = CreateComponent<::GameGameObjectEnabledListenerComponent>(GameComponentsLookup::GameGameObjectEnabledListener);
+    auto* component = TakeComponent<::GameGameObjectEnabledListenerComponent>(GameComponentsLookup::GameGameObjectEnabledListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::GameGameObjectEnabledListener, component);
+    ReplaceTaken(GameComponentsLookup::GameGameObjectEnabledListener, component);
 }
 
-void GameEntity::RemoveGameGameObjectEnabledListener() { RemoveComponent(GameComponentsLookup::GameGameObjectEnabledListener); }
+void GameEntity::RemoveGameGameObjectEnabledListener() { RemoveAt(GameComponentsLookup::GameGameObjectEnabledListener); }
 
 void GameEntity::AddGameGameObjectEnabledListener(IGameGameObjectEnabledListener* value) {
     auto list = hasGameGameObjectEnabledListener() ? gameGameObjectEnabledListener().value : nullptr;
@@ -2389,23 +1854,19 @@ void GameEntity::RemoveGameGameObjectEnabledListener(IGameGameObjectEnabledListe
     }
 }
 
-::GameRendererCameraListenerComponent& GameEntity::gameRendererCameraListener() const { return GetComponentAs<::GameRendererCameraListenerComponent>(GameComponentsLookup::GameRendererCameraListener); }
-
-bool GameEntity::hasGameRendererCameraListener() const { return HasComponent(GameComponentsLookup::GameRendererCameraListener); }
-
 void GameEntity::AddGameRendererCameraListener(const std::shared_ptr<std::vector<IGameRendererCameraListener*>>& newValue) {
-    auto* component = CreateComponent<::GameRendererCameraListenerComponent>(GameComponentsLookup::GameRendererCameraListener);
+    auto* component = TakeComponent<::GameRendererCameraListenerComponent>(GameComponentsLookup::GameRendererCameraListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::GameRendererCameraListener, component);
+    AddTaken(GameComponentsLookup::GameRendererCameraListener, component);
 }
 
 void GameEntity::ReplaceGameRendererCameraListener(const std::shared_ptr<std::vector<IGameRendererCameraListener*>>& newValue) {
-    auto* component = CreateComponent<::GameRendererCameraListenerComponent>(GameComponentsLookup::GameRendererCameraListener);
+    auto* component = TakeComponent<::GameRendererCameraListenerComponent>(GameComponentsLookup::GameRendererCameraListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::GameRendererCameraListener, component);
+    ReplaceTaken(GameComponentsLookup::GameRendererCameraListener, component);
 }
 
-void GameEntity::RemoveGameRendererCameraListener() { RemoveComponent(GameComponentsLookup::GameRendererCameraListener); }
+void GameEntity::RemoveGameRendererCameraListener() { RemoveAt(GameComponentsLookup::GameRendererCameraListener); }
 
 void GameEntity::AddGameRendererCameraListener(IGameRendererCameraListener* value) {
     auto list = hasGameRendererCameraListener() ? gameRendererCameraListener().value : nullptr;
@@ -2427,58 +1888,43 @@ void GameEntity::RemoveGameRendererCameraListener(IGameRendererCameraListener* v
     }
 }
 
-bool GameEntity::isHelicopter() const { return HasComponent(GameComponentsLookup::Helicopter); }
-
 void GameEntity::isHelicopter(bool value) {
     if (value == isHelicopter()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::Helicopter);
-        ecs::IComponent* component = &helicopterComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::Helicopter, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::Helicopter);
+        AddTaken(GameComponentsLookup::Helicopter, component != nullptr ? component : &helicopterComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::Helicopter);
+        RemoveAt(GameComponentsLookup::Helicopter);
     }
 }
 
-::HelicopterMoveDownComponent& GameEntity::helicopterMoveDown() const { return GetComponentAs<::HelicopterMoveDownComponent>(GameComponentsLookup::HelicopterMoveDown); }
-
-bool GameEntity::hasHelicopterMoveDown() const { return HasComponent(GameComponentsLookup::HelicopterMoveDown); }
-
 void GameEntity::AddHelicopterMoveDown(const engine::Vector3& newValue) {
-    auto* component = CreateComponent<::HelicopterMoveDownComponent>(GameComponentsLookup::HelicopterMoveDown);
+    auto* component = TakeComponent<::HelicopterMoveDownComponent>(GameComponentsLookup::HelicopterMoveDown);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::HelicopterMoveDown, component);
+    AddTaken(GameComponentsLookup::HelicopterMoveDown, component);
 }
 
 void GameEntity::ReplaceHelicopterMoveDown(const engine::Vector3& newValue) {
-    auto* component = CreateComponent<::HelicopterMoveDownComponent>(GameComponentsLookup::HelicopterMoveDown);
+    auto* component = TakeComponent<::HelicopterMoveDownComponent>(GameComponentsLookup::HelicopterMoveDown);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::HelicopterMoveDown, component);
+    ReplaceTaken(GameComponentsLookup::HelicopterMoveDown, component);
 }
 
-void GameEntity::RemoveHelicopterMoveDown() { RemoveComponent(GameComponentsLookup::HelicopterMoveDown); }
-
-::HelicopterMoveDownListenerComponent& GameEntity::helicopterMoveDownListener() const { return GetComponentAs<::HelicopterMoveDownListenerComponent>(GameComponentsLookup::HelicopterMoveDownListener); }
-
-bool GameEntity::hasHelicopterMoveDownListener() const { return HasComponent(GameComponentsLookup::HelicopterMoveDownListener); }
+void GameEntity::RemoveHelicopterMoveDown() { RemoveAt(GameComponentsLookup::HelicopterMoveDown); }
 
 void GameEntity::AddHelicopterMoveDownListener(const std::shared_ptr<std::vector<IHelicopterMoveDownListener*>>& newValue) {
-    auto* component = CreateComponent<::HelicopterMoveDownListenerComponent>(GameComponentsLookup::HelicopterMoveDownListener);
+    auto* component = TakeComponent<::HelicopterMoveDownListenerComponent>(GameComponentsLookup::HelicopterMoveDownListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::HelicopterMoveDownListener, component);
+    AddTaken(GameComponentsLookup::HelicopterMoveDownListener, component);
 }
 
 void GameEntity::ReplaceHelicopterMoveDownListener(const std::shared_ptr<std::vector<IHelicopterMoveDownListener*>>& newValue) {
-    auto* component = CreateComponent<::HelicopterMoveDownListenerComponent>(GameComponentsLookup::HelicopterMoveDownListener);
+    auto* component = TakeComponent<::HelicopterMoveDownListenerComponent>(GameComponentsLookup::HelicopterMoveDownListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::HelicopterMoveDownListener, component);
+    ReplaceTaken(GameComponentsLookup::HelicopterMoveDownListener, component);
 }
 
-void GameEntity::RemoveHelicopterMoveDownListener() { RemoveComponent(GameComponentsLookup::HelicopterMoveDownListener); }
+void GameEntity::RemoveHelicopterMoveDownListener() { RemoveAt(GameComponentsLookup::HelicopterMoveDownListener); }
 
 void GameEntity::AddHelicopterMoveDownListener(IHelicopterMoveDownListener* value) {
     auto list = hasHelicopterMoveDownListener() ? helicopterMoveDownListener().value : nullptr;
@@ -2500,40 +1946,29 @@ void GameEntity::RemoveHelicopterMoveDownListener(IHelicopterMoveDownListener* v
     }
 }
 
-bool GameEntity::isHelicopterMoveUp() const { return HasComponent(GameComponentsLookup::HelicopterMoveUp); }
-
 void GameEntity::isHelicopterMoveUp(bool value) {
     if (value == isHelicopterMoveUp()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::HelicopterMoveUp);
-        ecs::IComponent* component = &helicopterMoveUpComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::HelicopterMoveUp, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::HelicopterMoveUp);
+        AddTaken(GameComponentsLookup::HelicopterMoveUp, component != nullptr ? component : &helicopterMoveUpComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::HelicopterMoveUp);
+        RemoveAt(GameComponentsLookup::HelicopterMoveUp);
     }
 }
 
-::HelicopterMoveUpListenerComponent& GameEntity::helicopterMoveUpListener() const { return GetComponentAs<::HelicopterMoveUpListenerComponent>(GameComponentsLookup::HelicopterMoveUpListener); }
-
-bool GameEntity::hasHelicopterMoveUpListener() const { return HasComponent(GameComponentsLookup::HelicopterMoveUpListener); }
-
 void GameEntity::AddHelicopterMoveUpListener(const std::shared_ptr<std::vector<IHelicopterMoveUpListener*>>& newValue) {
-    auto* component = CreateComponent<::HelicopterMoveUpListenerComponent>(GameComponentsLookup::HelicopterMoveUpListener);
+    auto* component = TakeComponent<::HelicopterMoveUpListenerComponent>(GameComponentsLookup::HelicopterMoveUpListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::HelicopterMoveUpListener, component);
+    AddTaken(GameComponentsLookup::HelicopterMoveUpListener, component);
 }
 
 void GameEntity::ReplaceHelicopterMoveUpListener(const std::shared_ptr<std::vector<IHelicopterMoveUpListener*>>& newValue) {
-    auto* component = CreateComponent<::HelicopterMoveUpListenerComponent>(GameComponentsLookup::HelicopterMoveUpListener);
+    auto* component = TakeComponent<::HelicopterMoveUpListenerComponent>(GameComponentsLookup::HelicopterMoveUpListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::HelicopterMoveUpListener, component);
+    ReplaceTaken(GameComponentsLookup::HelicopterMoveUpListener, component);
 }
 
-void GameEntity::RemoveHelicopterMoveUpListener() { RemoveComponent(GameComponentsLookup::HelicopterMoveUpListener); }
+void GameEntity::RemoveHelicopterMoveUpListener() { RemoveAt(GameComponentsLookup::HelicopterMoveUpListener); }
 
 void GameEntity::AddHelicopterMoveUpListener(IHelicopterMoveUpListener* value) {
     auto list = hasHelicopterMoveUpListener() ? helicopterMoveUpListener().value : nullptr;
@@ -2555,41 +1990,33 @@ void GameEntity::RemoveHelicopterMoveUpListener(IHelicopterMoveUpListener* value
     }
 }
 
-::HpComponent& GameEntity::hp() const { return GetComponentAs<::HpComponent>(GameComponentsLookup::Hp); }
-
-bool GameEntity::hasHp() const { return HasComponent(GameComponentsLookup::Hp); }
-
 void GameEntity::AddHp(float newValue) {
-    auto* component = CreateComponent<::HpComponent>(GameComponentsLookup::Hp);
+    auto* component = TakeComponent<::HpComponent>(GameComponentsLookup::Hp);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::Hp, component);
+    AddTaken(GameComponentsLookup::Hp, component);
 }
 
 void GameEntity::ReplaceHp(float newValue) {
-    auto* component = CreateComponent<::HpComponent>(GameComponentsLookup::Hp);
+    auto* component = TakeComponent<::HpComponent>(GameComponentsLookup::Hp);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::Hp, component);
+    ReplaceTaken(GameComponentsLookup::Hp, component);
 }
 
-void GameEntity::RemoveHp() { RemoveComponent(GameComponentsLookup::Hp); }
-
-::HpListenerComponent& GameEntity::hpListener() const { return GetComponentAs<::HpListenerComponent>(GameComponentsLookup::HpListener); }
-
-bool GameEntity::hasHpListener() const { return HasComponent(GameComponentsLookup::HpListener); }
+void GameEntity::RemoveHp() { RemoveAt(GameComponentsLookup::Hp); }
 
 void GameEntity::AddHpListener(const std::shared_ptr<std::vector<IHpListener*>>& newValue) {
-    auto* component = CreateComponent<::HpListenerComponent>(GameComponentsLookup::HpListener);
+    auto* component = TakeComponent<::HpListenerComponent>(GameComponentsLookup::HpListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::HpListener, component);
+    AddTaken(GameComponentsLookup::HpListener, component);
 }
 
 void GameEntity::ReplaceHpListener(const std::shared_ptr<std::vector<IHpListener*>>& newValue) {
-    auto* component = CreateComponent<::HpListenerComponent>(GameComponentsLookup::HpListener);
+    auto* component = TakeComponent<::HpListenerComponent>(GameComponentsLookup::HpListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::HpListener, component);
+    ReplaceTaken(GameComponentsLookup::HpListener, component);
 }
 
-void GameEntity::RemoveHpListener() { RemoveComponent(GameComponentsLookup::HpListener); }
+void GameEntity::RemoveHpListener() { RemoveAt(GameComponentsLookup::HpListener); }
 
 void GameEntity::AddHpListener(IHpListener* value) {
     auto list = hasHpListener() ? hpListener().value : nullptr;
@@ -2611,41 +2038,33 @@ void GameEntity::RemoveHpListener(IHpListener* value, bool removeComponentWhenEm
     }
 }
 
-::HpTimerComponent& GameEntity::hpTimer() const { return GetComponentAs<::HpTimerComponent>(GameComponentsLookup::HpTimer); }
-
-bool GameEntity::hasHpTimer() const { return HasComponent(GameComponentsLookup::HpTimer); }
-
 void GameEntity::AddHpTimer(float newValue) {
-    auto* component = CreateComponent<::HpTimerComponent>(GameComponentsLookup::HpTimer);
+    auto* component = TakeComponent<::HpTimerComponent>(GameComponentsLookup::HpTimer);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::HpTimer, component);
+    AddTaken(GameComponentsLookup::HpTimer, component);
 }
 
 void GameEntity::ReplaceHpTimer(float newValue) {
-    auto* component = CreateComponent<::HpTimerComponent>(GameComponentsLookup::HpTimer);
+    auto* component = TakeComponent<::HpTimerComponent>(GameComponentsLookup::HpTimer);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::HpTimer, component);
+    ReplaceTaken(GameComponentsLookup::HpTimer, component);
 }
 
-void GameEntity::RemoveHpTimer() { RemoveComponent(GameComponentsLookup::HpTimer); }
-
-::HpTimerListenerComponent& GameEntity::hpTimerListener() const { return GetComponentAs<::HpTimerListenerComponent>(GameComponentsLookup::HpTimerListener); }
-
-bool GameEntity::hasHpTimerListener() const { return HasComponent(GameComponentsLookup::HpTimerListener); }
+void GameEntity::RemoveHpTimer() { RemoveAt(GameComponentsLookup::HpTimer); }
 
 void GameEntity::AddHpTimerListener(const std::shared_ptr<std::vector<IHpTimerListener*>>& newValue) {
-    auto* component = CreateComponent<::HpTimerListenerComponent>(GameComponentsLookup::HpTimerListener);
+    auto* component = TakeComponent<::HpTimerListenerComponent>(GameComponentsLookup::HpTimerListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::HpTimerListener, component);
+    AddTaken(GameComponentsLookup::HpTimerListener, component);
 }
 
 void GameEntity::ReplaceHpTimerListener(const std::shared_ptr<std::vector<IHpTimerListener*>>& newValue) {
-    auto* component = CreateComponent<::HpTimerListenerComponent>(GameComponentsLookup::HpTimerListener);
+    auto* component = TakeComponent<::HpTimerListenerComponent>(GameComponentsLookup::HpTimerListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::HpTimerListener, component);
+    ReplaceTaken(GameComponentsLookup::HpTimerListener, component);
 }
 
-void GameEntity::RemoveHpTimerListener() { RemoveComponent(GameComponentsLookup::HpTimerListener); }
+void GameEntity::RemoveHpTimerListener() { RemoveAt(GameComponentsLookup::HpTimerListener); }
 
 void GameEntity::AddHpTimerListener(IHpTimerListener* value) {
     auto list = hasHpTimerListener() ? hpTimerListener().value : nullptr;
@@ -2667,41 +2086,33 @@ void GameEntity::RemoveHpTimerListener(IHpTimerListener* value, bool removeCompo
     }
 }
 
-::HVisibleComponent& GameEntity::hVisible() const { return GetComponentAs<::HVisibleComponent>(GameComponentsLookup::HVisible); }
-
-bool GameEntity::hasHVisible() const { return HasComponent(GameComponentsLookup::HVisible); }
-
 void GameEntity::AddHVisible(bool newValue) {
-    auto* component = CreateComponent<::HVisibleComponent>(GameComponentsLookup::HVisible);
+    auto* component = TakeComponent<::HVisibleComponent>(GameComponentsLookup::HVisible);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::HVisible, component);
+    AddTaken(GameComponentsLookup::HVisible, component);
 }
 
 void GameEntity::ReplaceHVisible(bool newValue) {
-    auto* component = CreateComponent<::HVisibleComponent>(GameComponentsLookup::HVisible);
+    auto* component = TakeComponent<::HVisibleComponent>(GameComponentsLookup::HVisible);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::HVisible, component);
+    ReplaceTaken(GameComponentsLookup::HVisible, component);
 }
 
-void GameEntity::RemoveHVisible() { RemoveComponent(GameComponentsLookup::HVisible); }
-
-::HVisibleListenerComponent& GameEntity::hVisibleListener() const { return GetComponentAs<::HVisibleListenerComponent>(GameComponentsLookup::HVisibleListener); }
-
-bool GameEntity::hasHVisibleListener() const { return HasComponent(GameComponentsLookup::HVisibleListener); }
+void GameEntity::RemoveHVisible() { RemoveAt(GameComponentsLookup::HVisible); }
 
 void GameEntity::AddHVisibleListener(const std::shared_ptr<std::vector<IHVisibleListener*>>& newValue) {
-    auto* component = CreateComponent<::HVisibleListenerComponent>(GameComponentsLookup::HVisibleListener);
+    auto* component = TakeComponent<::HVisibleListenerComponent>(GameComponentsLookup::HVisibleListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::HVisibleListener, component);
+    AddTaken(GameComponentsLookup::HVisibleListener, component);
 }
 
 void GameEntity::ReplaceHVisibleListener(const std::shared_ptr<std::vector<IHVisibleListener*>>& newValue) {
-    auto* component = CreateComponent<::HVisibleListenerComponent>(GameComponentsLookup::HVisibleListener);
+    auto* component = TakeComponent<::HVisibleListenerComponent>(GameComponentsLookup::HVisibleListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::HVisibleListener, component);
+    ReplaceTaken(GameComponentsLookup::HVisibleListener, component);
 }
 
-void GameEntity::RemoveHVisibleListener() { RemoveComponent(GameComponentsLookup::HVisibleListener); }
+void GameEntity::RemoveHVisibleListener() { RemoveAt(GameComponentsLookup::HVisibleListener); }
 
 void GameEntity::AddHVisibleListener(IHVisibleListener* value) {
     auto list = hasHVisibleListener() ? hVisibleListener().value : nullptr;
@@ -2723,23 +2134,19 @@ void GameEntity::RemoveHVisibleListener(IHVisibleListener* value, bool removeCom
     }
 }
 
-::JoystickAxisOptionsListenerComponent& GameEntity::joystickAxisOptionsListener() const { return GetComponentAs<::JoystickAxisOptionsListenerComponent>(GameComponentsLookup::JoystickAxisOptionsListener); }
-
-bool GameEntity::hasJoystickAxisOptionsListener() const { return HasComponent(GameComponentsLookup::JoystickAxisOptionsListener); }
-
 void GameEntity::AddJoystickAxisOptionsListener(const std::shared_ptr<std::vector<IJoystickAxisOptionsListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickAxisOptionsListenerComponent>(GameComponentsLookup::JoystickAxisOptionsListener);
+    auto* component = TakeComponent<::JoystickAxisOptionsListenerComponent>(GameComponentsLookup::JoystickAxisOptionsListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickAxisOptionsListener, component);
+    AddTaken(GameComponentsLookup::JoystickAxisOptionsListener, component);
 }
 
 void GameEntity::ReplaceJoystickAxisOptionsListener(const std::shared_ptr<std::vector<IJoystickAxisOptionsListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickAxisOptionsListenerComponent>(GameComponentsLookup::JoystickAxisOptionsListener);
+    auto* component = TakeComponent<::JoystickAxisOptionsListenerComponent>(GameComponentsLookup::JoystickAxisOptionsListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickAxisOptionsListener, component);
+    ReplaceTaken(GameComponentsLookup::JoystickAxisOptionsListener, component);
 }
 
-void GameEntity::RemoveJoystickAxisOptionsListener() { RemoveComponent(GameComponentsLookup::JoystickAxisOptionsListener); }
+void GameEntity::RemoveJoystickAxisOptionsListener() { RemoveAt(GameComponentsLookup::JoystickAxisOptionsListener); }
 
 void GameEntity::AddJoystickAxisOptionsListener(IJoystickAxisOptionsListener* value) {
     auto list = hasJoystickAxisOptionsListener() ? joystickAxisOptionsListener().value : nullptr;
@@ -2761,23 +2168,19 @@ void GameEntity::RemoveJoystickAxisOptionsListener(IJoystickAxisOptionsListener*
     }
 }
 
-::JoystickBackgroundAnchoredPositionListenerComponent& GameEntity::joystickBackgroundAnchoredPositionListener() const { return GetComponentAs<::JoystickBackgroundAnchoredPositionListenerComponent>(GameComponentsLookup::JoystickBackgroundAnchoredPositionListener); }
-
-bool GameEntity::hasJoystickBackgroundAnchoredPositionListener() const { return HasComponent(GameComponentsLookup::JoystickBackgroundAnchoredPositionListener); }
-
 void GameEntity::AddJoystickBackgroundAnchoredPositionListener(const std::shared_ptr<std::vector<IJoystickBackgroundAnchoredPositionListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickBackgroundAnchoredPositionListenerComponent>(GameComponentsLookup::JoystickBackgroundAnchoredPositionListener);
+    auto* component = TakeComponent<::JoystickBackgroundAnchoredPositionListenerComponent>(GameComponentsLookup::JoystickBackgroundAnchoredPositionListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickBackgroundAnchoredPositionListener, component);
+    AddTaken(GameComponentsLookup::JoystickBackgroundAnchoredPositionListener, component);
 }
 
 void GameEntity::ReplaceJoystickBackgroundAnchoredPositionListener(const std::shared_ptr<std::vector<IJoystickBackgroundAnchoredPositionListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickBackgroundAnchoredPositionListenerComponent>(GameComponentsLookup::JoystickBackgroundAnchoredPositionListener);
+    auto* component = TakeComponent<::JoystickBackgroundAnchoredPositionListenerComponent>(GameComponentsLookup::JoystickBackgroundAnchoredPositionListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickBackgroundAnchoredPositionListener, component);
+    ReplaceTaken(GameComponentsLookup::JoystickBackgroundAnchoredPositionListener, component);
 }
 
-void GameEntity::RemoveJoystickBackgroundAnchoredPositionListener() { RemoveComponent(GameComponentsLookup::JoystickBackgroundAnchoredPositionListener); }
+void GameEntity::RemoveJoystickBackgroundAnchoredPositionListener() { RemoveAt(GameComponentsLookup::JoystickBackgroundAnchoredPositionListener); }
 
 void GameEntity::AddJoystickBackgroundAnchoredPositionListener(IJoystickBackgroundAnchoredPositionListener* value) {
     auto list = hasJoystickBackgroundAnchoredPositionListener() ? joystickBackgroundAnchoredPositionListener().value : nullptr;
@@ -2799,23 +2202,19 @@ void GameEntity::RemoveJoystickBackgroundAnchoredPositionListener(IJoystickBackg
     }
 }
 
-::JoystickBackgroundSetActiveListenerComponent& GameEntity::joystickBackgroundSetActiveListener() const { return GetComponentAs<::JoystickBackgroundSetActiveListenerComponent>(GameComponentsLookup::JoystickBackgroundSetActiveListener); }
-
-bool GameEntity::hasJoystickBackgroundSetActiveListener() const { return HasComponent(GameComponentsLookup::JoystickBackgroundSetActiveListener); }
-
 void GameEntity::AddJoystickBackgroundSetActiveListener(const std::shared_ptr<std::vector<IJoystickBackgroundSetActiveListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickBackgroundSetActiveListenerComponent>(GameComponentsLookup::JoystickBackgroundSetActiveListener);
+    auto* component = TakeComponent<::JoystickBackgroundSetActiveListenerComponent>(GameComponentsLookup::JoystickBackgroundSetActiveListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickBackgroundSetActiveListener, component);
+    AddTaken(GameComponentsLookup::JoystickBackgroundSetActiveListener, component);
 }
 
 void GameEntity::ReplaceJoystickBackgroundSetActiveListener(const std::shared_ptr<std::vector<IJoystickBackgroundSetActiveListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickBackgroundSetActiveListenerComponent>(GameComponentsLookup::JoystickBackgroundSetActiveListener);
+    auto* component = TakeComponent<::JoystickBackgroundSetActiveListenerComponent>(GameComponentsLookup::JoystickBackgroundSetActiveListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickBackgroundSetActiveListener, component);
+    ReplaceTaken(GameComponentsLookup::JoystickBackgroundSetActiveListener, component);
 }
 
-void GameEntity::RemoveJoystickBackgroundSetActiveListener() { RemoveComponent(GameComponentsLookup::JoystickBackgroundSetActiveListener); }
+void GameEntity::RemoveJoystickBackgroundSetActiveListener() { RemoveAt(GameComponentsLookup::JoystickBackgroundSetActiveListener); }
 
 void GameEntity::AddJoystickBackgroundSetActiveListener(IJoystickBackgroundSetActiveListener* value) {
     auto list = hasJoystickBackgroundSetActiveListener() ? joystickBackgroundSetActiveListener().value : nullptr;
@@ -2837,23 +2236,19 @@ void GameEntity::RemoveJoystickBackgroundSetActiveListener(IJoystickBackgroundSe
     }
 }
 
-::JoystickDeadZoneListenerComponent& GameEntity::joystickDeadZoneListener() const { return GetComponentAs<::JoystickDeadZoneListenerComponent>(GameComponentsLookup::JoystickDeadZoneListener); }
-
-bool GameEntity::hasJoystickDeadZoneListener() const { return HasComponent(GameComponentsLookup::JoystickDeadZoneListener); }
-
 void GameEntity::AddJoystickDeadZoneListener(const std::shared_ptr<std::vector<IJoystickDeadZoneListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickDeadZoneListenerComponent>(GameComponentsLookup::JoystickDeadZoneListener);
+    auto* component = TakeComponent<::JoystickDeadZoneListenerComponent>(GameComponentsLookup::JoystickDeadZoneListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickDeadZoneListener, component);
+    AddTaken(GameComponentsLookup::JoystickDeadZoneListener, component);
 }
 
 void GameEntity::ReplaceJoystickDeadZoneListener(const std::shared_ptr<std::vector<IJoystickDeadZoneListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickDeadZoneListenerComponent>(GameComponentsLookup::JoystickDeadZoneListener);
+    auto* component = TakeComponent<::JoystickDeadZoneListenerComponent>(GameComponentsLookup::JoystickDeadZoneListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickDeadZoneListener, component);
+    ReplaceTaken(GameComponentsLookup::JoystickDeadZoneListener, component);
 }
 
-void GameEntity::RemoveJoystickDeadZoneListener() { RemoveComponent(GameComponentsLookup::JoystickDeadZoneListener); }
+void GameEntity::RemoveJoystickDeadZoneListener() { RemoveAt(GameComponentsLookup::JoystickDeadZoneListener); }
 
 void GameEntity::AddJoystickDeadZoneListener(IJoystickDeadZoneListener* value) {
     auto list = hasJoystickDeadZoneListener() ? joystickDeadZoneListener().value : nullptr;
@@ -2875,23 +2270,19 @@ void GameEntity::RemoveJoystickDeadZoneListener(IJoystickDeadZoneListener* value
     }
 }
 
-::JoystickDirectionListenerComponent& GameEntity::joystickDirectionListener() const { return GetComponentAs<::JoystickDirectionListenerComponent>(GameComponentsLookup::JoystickDirectionListener); }
-
-bool GameEntity::hasJoystickDirectionListener() const { return HasComponent(GameComponentsLookup::JoystickDirectionListener); }
-
 void GameEntity::AddJoystickDirectionListener(const std::shared_ptr<std::vector<IJoystickDirectionListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickDirectionListenerComponent>(GameComponentsLookup::JoystickDirectionListener);
+    auto* component = TakeComponent<::JoystickDirectionListenerComponent>(GameComponentsLookup::JoystickDirectionListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickDirectionListener, component);
+    AddTaken(GameComponentsLookup::JoystickDirectionListener, component);
 }
 
 void GameEntity::ReplaceJoystickDirectionListener(const std::shared_ptr<std::vector<IJoystickDirectionListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickDirectionListenerComponent>(GameComponentsLookup::JoystickDirectionListener);
+    auto* component = TakeComponent<::JoystickDirectionListenerComponent>(GameComponentsLookup::JoystickDirectionListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickDirectionListener, component);
+    ReplaceTaken(GameComponentsLookup::JoystickDirectionListener, component);
 }
 
-void GameEntity::RemoveJoystickDirectionListener() { RemoveComponent(GameComponentsLookup::JoystickDirectionListener); }
+void GameEntity::RemoveJoystickDirectionListener() { RemoveAt(GameComponentsLookup::JoystickDirectionListener); }
 
 void GameEntity::AddJoystickDirectionListener(IJoystickDirectionListener* value) {
     auto list = hasJoystickDirectionListener() ? joystickDirectionListener().value : nullptr;
@@ -2913,23 +2304,19 @@ void GameEntity::RemoveJoystickDirectionListener(IJoystickDirectionListener* val
     }
 }
 
-::JoystickHandleAnchoredPositionListenerComponent& GameEntity::joystickHandleAnchoredPositionListener() const { return GetComponentAs<::JoystickHandleAnchoredPositionListenerComponent>(GameComponentsLookup::JoystickHandleAnchoredPositionListener); }
-
-bool GameEntity::hasJoystickHandleAnchoredPositionListener() const { return HasComponent(GameComponentsLookup::JoystickHandleAnchoredPositionListener); }
-
 void GameEntity::AddJoystickHandleAnchoredPositionListener(const std::shared_ptr<std::vector<IJoystickHandleAnchoredPositionListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickHandleAnchoredPositionListenerComponent>(GameComponentsLookup::JoystickHandleAnchoredPositionListener);
+    auto* component = TakeComponent<::JoystickHandleAnchoredPositionListenerComponent>(GameComponentsLookup::JoystickHandleAnchoredPositionListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickHandleAnchoredPositionListener, component);
+    AddTaken(GameComponentsLookup::JoystickHandleAnchoredPositionListener, component);
 }
 
 void GameEntity::ReplaceJoystickHandleAnchoredPositionListener(const std::shared_ptr<std::vector<IJoystickHandleAnchoredPositionListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickHandleAnchoredPositionListenerComponent>(GameComponentsLookup::JoystickHandleAnchoredPositionListener);
+    auto* component = TakeComponent<::JoystickHandleAnchoredPositionListenerComponent>(GameComponentsLookup::JoystickHandleAnchoredPositionListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickHandleAnchoredPositionListener, component);
+    ReplaceTaken(GameComponentsLookup::JoystickHandleAnchoredPositionListener, component);
 }
 
-void GameEntity::RemoveJoystickHandleAnchoredPositionListener() { RemoveComponent(GameComponentsLookup::JoystickHandleAnchoredPositionListener); }
+void GameEntity::RemoveJoystickHandleAnchoredPositionListener() { RemoveAt(GameComponentsLookup::JoystickHandleAnchoredPositionListener); }
 
 void GameEntity::AddJoystickHandleAnchoredPositionListener(IJoystickHandleAnchoredPositionListener* value) {
     auto list = hasJoystickHandleAnchoredPositionListener() ? joystickHandleAnchoredPositionListener().value : nullptr;
@@ -2951,23 +2338,19 @@ void GameEntity::RemoveJoystickHandleAnchoredPositionListener(IJoystickHandleAnc
     }
 }
 
-::JoystickHandleRangeListenerComponent& GameEntity::joystickHandleRangeListener() const { return GetComponentAs<::JoystickHandleRangeListenerComponent>(GameComponentsLookup::JoystickHandleRangeListener); }
-
-bool GameEntity::hasJoystickHandleRangeListener() const { return HasComponent(GameComponentsLookup::JoystickHandleRangeListener); }
-
 void GameEntity::AddJoystickHandleRangeListener(const std::shared_ptr<std::vector<IJoystickHandleRangeListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickHandleRangeListenerComponent>(GameComponentsLookup::JoystickHandleRangeListener);
+    auto* component = TakeComponent<::JoystickHandleRangeListenerComponent>(GameComponentsLookup::JoystickHandleRangeListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickHandleRangeListener, component);
+    AddTaken(GameComponentsLookup::JoystickHandleRangeListener, component);
 }
 
 void GameEntity::ReplaceJoystickHandleRangeListener(const std::shared_ptr<std::vector<IJoystickHandleRangeListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickHandleRangeListenerComponent>(GameComponentsLookup::JoystickHandleRangeListener);
+    auto* component = TakeComponent<::JoystickHandleRangeListenerComponent>(GameComponentsLookup::JoystickHandleRangeListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickHandleRangeListener, component);
+    ReplaceTaken(GameComponentsLookup::JoystickHandleRangeListener, component);
 }
 
-void GameEntity::RemoveJoystickHandleRangeListener() { RemoveComponent(GameComponentsLookup::JoystickHandleRangeListener); }
+void GameEntity::RemoveJoystickHandleRangeListener() { RemoveAt(GameComponentsLookup::JoystickHandleRangeListener); }
 
 void GameEntity::AddJoystickHandleRangeListener(IJoystickHandleRangeListener* value) {
     auto list = hasJoystickHandleRangeListener() ? joystickHandleRangeListener().value : nullptr;
@@ -2989,23 +2372,19 @@ void GameEntity::RemoveJoystickHandleRangeListener(IJoystickHandleRangeListener*
     }
 }
 
-::JoystickHandleSetActiveListenerComponent& GameEntity::joystickHandleSetActiveListener() const { return GetComponentAs<::JoystickHandleSetActiveListenerComponent>(GameComponentsLookup::JoystickHandleSetActiveListener); }
-
-bool GameEntity::hasJoystickHandleSetActiveListener() const { return HasComponent(GameComponentsLookup::JoystickHandleSetActiveListener); }
-
 void GameEntity::AddJoystickHandleSetActiveListener(const std::shared_ptr<std::vector<IJoystickHandleSetActiveListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickHandleSetActiveListenerComponent>(GameComponentsLookup::JoystickHandleSetActiveListener);
+    auto* component = TakeComponent<::JoystickHandleSetActiveListenerComponent>(GameComponentsLookup::JoystickHandleSetActiveListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickHandleSetActiveListener, component);
+    AddTaken(GameComponentsLookup::JoystickHandleSetActiveListener, component);
 }
 
 void GameEntity::ReplaceJoystickHandleSetActiveListener(const std::shared_ptr<std::vector<IJoystickHandleSetActiveListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickHandleSetActiveListenerComponent>(GameComponentsLookup::JoystickHandleSetActiveListener);
+    auto* component = TakeComponent<::JoystickHandleSetActiveListenerComponent>(GameComponentsLookup::JoystickHandleSetActiveListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickHandleSetActiveListener, component);
+    ReplaceTaken(GameComponentsLookup::JoystickHandleSetActiveListener, component);
 }
 
-void GameEntity::RemoveJoystickHandleSetActiveListener() { RemoveComponent(GameComponentsLookup::JoystickHandleSetActiveListener); }
+void GameEntity::RemoveJoystickHandleSetActiveListener() { RemoveAt(GameComponentsLookup::JoystickHandleSetActiveListener); }
 
 void GameEntity::AddJoystickHandleSetActiveListener(IJoystickHandleSetActiveListener* value) {
     auto list = hasJoystickHandleSetActiveListener() ? joystickHandleSetActiveListener().value : nullptr;
@@ -3027,23 +2406,19 @@ void GameEntity::RemoveJoystickHandleSetActiveListener(IJoystickHandleSetActiveL
     }
 }
 
-::JoystickHorizontalAxisListenerComponent& GameEntity::joystickHorizontalAxisListener() const { return GetComponentAs<::JoystickHorizontalAxisListenerComponent>(GameComponentsLookup::JoystickHorizontalAxisListener); }
-
-bool GameEntity::hasJoystickHorizontalAxisListener() const { return HasComponent(GameComponentsLookup::JoystickHorizontalAxisListener); }
-
 void GameEntity::AddJoystickHorizontalAxisListener(const std::shared_ptr<std::vector<IJoystickHorizontalAxisListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickHorizontalAxisListenerComponent>(GameComponentsLookup::JoystickHorizontalAxisListener);
+    auto* component = TakeComponent<::JoystickHorizontalAxisListenerComponent>(GameComponentsLookup::JoystickHorizontalAxisListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickHorizontalAxisListener, component);
+    AddTaken(GameComponentsLookup::JoystickHorizontalAxisListener, component);
 }
 
 void GameEntity::ReplaceJoystickHorizontalAxisListener(const std::shared_ptr<std::vector<IJoystickHorizontalAxisListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickHorizontalAxisListenerComponent>(GameComponentsLookup::JoystickHorizontalAxisListener);
+    auto* component = TakeComponent<::JoystickHorizontalAxisListenerComponent>(GameComponentsLookup::JoystickHorizontalAxisListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickHorizontalAxisListener, component);
+    ReplaceTaken(GameComponentsLookup::JoystickHorizontalAxisListener, component);
 }
 
-void GameEntity::RemoveJoystickHorizontalAxisListener() { RemoveComponent(GameComponentsLookup::JoystickHorizontalAxisListener); }
+void GameEntity::RemoveJoystickHorizontalAxisListener() { RemoveAt(GameComponentsLookup::JoystickHorizontalAxisListener); }
 
 void GameEntity::AddJoystickHorizontalAxisListener(IJoystickHorizontalAxisListener* value) {
     auto list = hasJoystickHorizontalAxisListener() ? joystickHorizontalAxisListener().value : nullptr;
@@ -3065,23 +2440,19 @@ void GameEntity::RemoveJoystickHorizontalAxisListener(IJoystickHorizontalAxisLis
     }
 }
 
-::JoystickInputListenerComponent& GameEntity::joystickInputListener() const { return GetComponentAs<::JoystickInputListenerComponent>(GameComponentsLookup::JoystickInputListener); }
-
-bool GameEntity::hasJoystickInputListener() const { return HasComponent(GameComponentsLookup::JoystickInputListener); }
-
 void GameEntity::AddJoystickInputListener(const std::shared_ptr<std::vector<IJoystickInputListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickInputListenerComponent>(GameComponentsLookup::JoystickInputListener);
+    auto* component = TakeComponent<::JoystickInputListenerComponent>(GameComponentsLookup::JoystickInputListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickInputListener, component);
+    AddTaken(GameComponentsLookup::JoystickInputListener, component);
 }
 
 void GameEntity::ReplaceJoystickInputListener(const std::shared_ptr<std::vector<IJoystickInputListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickInputListenerComponent>(GameComponentsLookup::JoystickInputListener);
+    auto* component = TakeComponent<::JoystickInputListenerComponent>(GameComponentsLookup::JoystickInputListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickInputListener, component);
+    ReplaceTaken(GameComponentsLookup::JoystickInputListener, component);
 }
 
-void GameEntity::RemoveJoystickInputListener() { RemoveComponent(GameComponentsLookup::JoystickInputListener); }
+void GameEntity::RemoveJoystickInputListener() { RemoveAt(GameComponentsLookup::JoystickInputListener); }
 
 void GameEntity::AddJoystickInputListener(IJoystickInputListener* value) {
     auto list = hasJoystickInputListener() ? joystickInputListener().value : nullptr;
@@ -3103,23 +2474,19 @@ void GameEntity::RemoveJoystickInputListener(IJoystickInputListener* value, bool
     }
 }
 
-::JoystickMoveThresholdListenerComponent& GameEntity::joystickMoveThresholdListener() const { return GetComponentAs<::JoystickMoveThresholdListenerComponent>(GameComponentsLookup::JoystickMoveThresholdListener); }
-
-bool GameEntity::hasJoystickMoveThresholdListener() const { return HasComponent(GameComponentsLookup::JoystickMoveThresholdListener); }
-
 void GameEntity::AddJoystickMoveThresholdListener(const std::shared_ptr<std::vector<IJoystickMoveThresholdListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickMoveThresholdListenerComponent>(GameComponentsLookup::JoystickMoveThresholdListener);
+    auto* component = TakeComponent<::JoystickMoveThresholdListenerComponent>(GameComponentsLookup::JoystickMoveThresholdListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickMoveThresholdListener, component);
+    AddTaken(GameComponentsLookup::JoystickMoveThresholdListener, component);
 }
 
 void GameEntity::ReplaceJoystickMoveThresholdListener(const std::shared_ptr<std::vector<IJoystickMoveThresholdListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickMoveThresholdListenerComponent>(GameComponentsLookup::JoystickMoveThresholdListener);
+    auto* component = TakeComponent<::JoystickMoveThresholdListenerComponent>(GameComponentsLookup::JoystickMoveThresholdListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickMoveThresholdListener, component);
+    ReplaceTaken(GameComponentsLookup::JoystickMoveThresholdListener, component);
 }
 
-void GameEntity::RemoveJoystickMoveThresholdListener() { RemoveComponent(GameComponentsLookup::JoystickMoveThresholdListener); }
+void GameEntity::RemoveJoystickMoveThresholdListener() { RemoveAt(GameComponentsLookup::JoystickMoveThresholdListener); }
 
 void GameEntity::AddJoystickMoveThresholdListener(IJoystickMoveThresholdListener* value) {
     auto list = hasJoystickMoveThresholdListener() ? joystickMoveThresholdListener().value : nullptr;
@@ -3141,23 +2508,19 @@ void GameEntity::RemoveJoystickMoveThresholdListener(IJoystickMoveThresholdListe
     }
 }
 
-::JoystickSnapXListenerComponent& GameEntity::joystickSnapXListener() const { return GetComponentAs<::JoystickSnapXListenerComponent>(GameComponentsLookup::JoystickSnapXListener); }
-
-bool GameEntity::hasJoystickSnapXListener() const { return HasComponent(GameComponentsLookup::JoystickSnapXListener); }
-
 void GameEntity::AddJoystickSnapXListener(const std::shared_ptr<std::vector<IJoystickSnapXListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickSnapXListenerComponent>(GameComponentsLookup::JoystickSnapXListener);
+    auto* component = TakeComponent<::JoystickSnapXListenerComponent>(GameComponentsLookup::JoystickSnapXListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickSnapXListener, component);
+    AddTaken(GameComponentsLookup::JoystickSnapXListener, component);
 }
 
 void GameEntity::ReplaceJoystickSnapXListener(const std::shared_ptr<std::vector<IJoystickSnapXListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickSnapXListenerComponent>(GameComponentsLookup::JoystickSnapXListener);
+    auto* component = TakeComponent<::JoystickSnapXListenerComponent>(GameComponentsLookup::JoystickSnapXListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickSnapXListener, component);
+    ReplaceTaken(GameComponentsLookup::JoystickSnapXListener, component);
 }
 
-void GameEntity::RemoveJoystickSnapXListener() { RemoveComponent(GameComponentsLookup::JoystickSnapXListener); }
+void GameEntity::RemoveJoystickSnapXListener() { RemoveAt(GameComponentsLookup::JoystickSnapXListener); }
 
 void GameEntity::AddJoystickSnapXListener(IJoystickSnapXListener* value) {
     auto list = hasJoystickSnapXListener() ? joystickSnapXListener().value : nullptr;
@@ -3179,23 +2542,19 @@ void GameEntity::RemoveJoystickSnapXListener(IJoystickSnapXListener* value, bool
     }
 }
 
-::JoystickSnapYListenerComponent& GameEntity::joystickSnapYListener() const { return GetComponentAs<::JoystickSnapYListenerComponent>(GameComponentsLookup::JoystickSnapYListener); }
-
-bool GameEntity::hasJoystickSnapYListener() const { return HasComponent(GameComponentsLookup::JoystickSnapYListener); }
-
 void GameEntity::AddJoystickSnapYListener(const std::shared_ptr<std::vector<IJoystickSnapYListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickSnapYListenerComponent>(GameComponentsLookup::JoystickSnapYListener);
+    auto* component = TakeComponent<::JoystickSnapYListenerComponent>(GameComponentsLookup::JoystickSnapYListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickSnapYListener, component);
+    AddTaken(GameComponentsLookup::JoystickSnapYListener, component);
 }
 
 void GameEntity::ReplaceJoystickSnapYListener(const std::shared_ptr<std::vector<IJoystickSnapYListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickSnapYListenerComponent>(GameComponentsLookup::JoystickSnapYListener);
+    auto* component = TakeComponent<::JoystickSnapYListenerComponent>(GameComponentsLookup::JoystickSnapYListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickSnapYListener, component);
+    ReplaceTaken(GameComponentsLookup::JoystickSnapYListener, component);
 }
 
-void GameEntity::RemoveJoystickSnapYListener() { RemoveComponent(GameComponentsLookup::JoystickSnapYListener); }
+void GameEntity::RemoveJoystickSnapYListener() { RemoveAt(GameComponentsLookup::JoystickSnapYListener); }
 
 void GameEntity::AddJoystickSnapYListener(IJoystickSnapYListener* value) {
     auto list = hasJoystickSnapYListener() ? joystickSnapYListener().value : nullptr;
@@ -3217,23 +2576,19 @@ void GameEntity::RemoveJoystickSnapYListener(IJoystickSnapYListener* value, bool
     }
 }
 
-::JoystickVerticalAxisListenerComponent& GameEntity::joystickVerticalAxisListener() const { return GetComponentAs<::JoystickVerticalAxisListenerComponent>(GameComponentsLookup::JoystickVerticalAxisListener); }
-
-bool GameEntity::hasJoystickVerticalAxisListener() const { return HasComponent(GameComponentsLookup::JoystickVerticalAxisListener); }
-
 void GameEntity::AddJoystickVerticalAxisListener(const std::shared_ptr<std::vector<IJoystickVerticalAxisListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickVerticalAxisListenerComponent>(GameComponentsLookup::JoystickVerticalAxisListener);
+    auto* component = TakeComponent<::JoystickVerticalAxisListenerComponent>(GameComponentsLookup::JoystickVerticalAxisListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::JoystickVerticalAxisListener, component);
+    AddTaken(GameComponentsLookup::JoystickVerticalAxisListener, component);
 }
 
 void GameEntity::ReplaceJoystickVerticalAxisListener(const std::shared_ptr<std::vector<IJoystickVerticalAxisListener*>>& newValue) {
-    auto* component = CreateComponent<::JoystickVerticalAxisListenerComponent>(GameComponentsLookup::JoystickVerticalAxisListener);
+    auto* component = TakeComponent<::JoystickVerticalAxisListenerComponent>(GameComponentsLookup::JoystickVerticalAxisListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::JoystickVerticalAxisListener, component);
+    ReplaceTaken(GameComponentsLookup::JoystickVerticalAxisListener, component);
 }
 
-void GameEntity::RemoveJoystickVerticalAxisListener() { RemoveComponent(GameComponentsLookup::JoystickVerticalAxisListener); }
+void GameEntity::RemoveJoystickVerticalAxisListener() { RemoveAt(GameComponentsLookup::JoystickVerticalAxisListener); }
 
 void GameEntity::AddJoystickVerticalAxisListener(IJoystickVerticalAxisListener* value) {
     auto list = hasJoystickVerticalAxisListener() ? joystickVerticalAxisListener().value : nullptr;
@@ -3255,41 +2610,33 @@ void GameEntity::RemoveJoystickVerticalAxisListener(IJoystickVerticalAxisListene
     }
 }
 
-::MaxSpeedComponent& GameEntity::maxSpeed() const { return GetComponentAs<::MaxSpeedComponent>(GameComponentsLookup::MaxSpeed); }
-
-bool GameEntity::hasMaxSpeed() const { return HasComponent(GameComponentsLookup::MaxSpeed); }
-
 void GameEntity::AddMaxSpeed(float newValue) {
-    auto* component = CreateComponent<::MaxSpeedComponent>(GameComponentsLookup::MaxSpeed);
+    auto* component = TakeComponent<::MaxSpeedComponent>(GameComponentsLookup::MaxSpeed);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::MaxSpeed, component);
+    AddTaken(GameComponentsLookup::MaxSpeed, component);
 }
 
 void GameEntity::ReplaceMaxSpeed(float newValue) {
-    auto* component = CreateComponent<::MaxSpeedComponent>(GameComponentsLookup::MaxSpeed);
+    auto* component = TakeComponent<::MaxSpeedComponent>(GameComponentsLookup::MaxSpeed);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::MaxSpeed, component);
+    ReplaceTaken(GameComponentsLookup::MaxSpeed, component);
 }
 
-void GameEntity::RemoveMaxSpeed() { RemoveComponent(GameComponentsLookup::MaxSpeed); }
-
-::MaxSpeedListenerComponent& GameEntity::maxSpeedListener() const { return GetComponentAs<::MaxSpeedListenerComponent>(GameComponentsLookup::MaxSpeedListener); }
-
-bool GameEntity::hasMaxSpeedListener() const { return HasComponent(GameComponentsLookup::MaxSpeedListener); }
+void GameEntity::RemoveMaxSpeed() { RemoveAt(GameComponentsLookup::MaxSpeed); }
 
 void GameEntity::AddMaxSpeedListener(const std::shared_ptr<std::vector<IMaxSpeedListener*>>& newValue) {
-    auto* component = CreateComponent<::MaxSpeedListenerComponent>(GameComponentsLookup::MaxSpeedListener);
+    auto* component = TakeComponent<::MaxSpeedListenerComponent>(GameComponentsLookup::MaxSpeedListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::MaxSpeedListener, component);
+    AddTaken(GameComponentsLookup::MaxSpeedListener, component);
 }
 
 void GameEntity::ReplaceMaxSpeedListener(const std::shared_ptr<std::vector<IMaxSpeedListener*>>& newValue) {
-    auto* component = CreateComponent<::MaxSpeedListenerComponent>(GameComponentsLookup::MaxSpeedListener);
+    auto* component = TakeComponent<::MaxSpeedListenerComponent>(GameComponentsLookup::MaxSpeedListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::MaxSpeedListener, component);
+    ReplaceTaken(GameComponentsLookup::MaxSpeedListener, component);
 }
 
-void GameEntity::RemoveMaxSpeedListener() { RemoveComponent(GameComponentsLookup::MaxSpeedListener); }
+void GameEntity::RemoveMaxSpeedListener() { RemoveAt(GameComponentsLookup::MaxSpeedListener); }
 
 void GameEntity::AddMaxSpeedListener(IMaxSpeedListener* value) {
     auto list = hasMaxSpeedListener() ? maxSpeedListener().value : nullptr;
@@ -3311,41 +2658,33 @@ void GameEntity::RemoveMaxSpeedListener(IMaxSpeedListener* value, bool removeCom
     }
 }
 
-::NowEnemyOnLevelComponent& GameEntity::nowEnemyOnLevel() const { return GetComponentAs<::NowEnemyOnLevelComponent>(GameComponentsLookup::NowEnemyOnLevel); }
-
-bool GameEntity::hasNowEnemyOnLevel() const { return HasComponent(GameComponentsLookup::NowEnemyOnLevel); }
-
 void GameEntity::AddNowEnemyOnLevel(std::int32_t newValue) {
-    auto* component = CreateComponent<::NowEnemyOnLevelComponent>(GameComponentsLookup::NowEnemyOnLevel);
+    auto* component = TakeComponent<::NowEnemyOnLevelComponent>(GameComponentsLookup::NowEnemyOnLevel);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::NowEnemyOnLevel, component);
+    AddTaken(GameComponentsLookup::NowEnemyOnLevel, component);
 }
 
 void GameEntity::ReplaceNowEnemyOnLevel(std::int32_t newValue) {
-    auto* component = CreateComponent<::NowEnemyOnLevelComponent>(GameComponentsLookup::NowEnemyOnLevel);
+    auto* component = TakeComponent<::NowEnemyOnLevelComponent>(GameComponentsLookup::NowEnemyOnLevel);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::NowEnemyOnLevel, component);
+    ReplaceTaken(GameComponentsLookup::NowEnemyOnLevel, component);
 }
 
-void GameEntity::RemoveNowEnemyOnLevel() { RemoveComponent(GameComponentsLookup::NowEnemyOnLevel); }
-
-::NowEnemyOnLevelListenerComponent& GameEntity::nowEnemyOnLevelListener() const { return GetComponentAs<::NowEnemyOnLevelListenerComponent>(GameComponentsLookup::NowEnemyOnLevelListener); }
-
-bool GameEntity::hasNowEnemyOnLevelListener() const { return HasComponent(GameComponentsLookup::NowEnemyOnLevelListener); }
+void GameEntity::RemoveNowEnemyOnLevel() { RemoveAt(GameComponentsLookup::NowEnemyOnLevel); }
 
 void GameEntity::AddNowEnemyOnLevelListener(const std::shared_ptr<std::vector<INowEnemyOnLevelListener*>>& newValue) {
-    auto* component = CreateComponent<::NowEnemyOnLevelListenerComponent>(GameComponentsLookup::NowEnemyOnLevelListener);
+    auto* component = TakeComponent<::NowEnemyOnLevelListenerComponent>(GameComponentsLookup::NowEnemyOnLevelListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::NowEnemyOnLevelListener, component);
+    AddTaken(GameComponentsLookup::NowEnemyOnLevelListener, component);
 }
 
 void GameEntity::ReplaceNowEnemyOnLevelListener(const std::shared_ptr<std::vector<INowEnemyOnLevelListener*>>& newValue) {
-    auto* component = CreateComponent<::NowEnemyOnLevelListenerComponent>(GameComponentsLookup::NowEnemyOnLevelListener);
+    auto* component = TakeComponent<::NowEnemyOnLevelListenerComponent>(GameComponentsLookup::NowEnemyOnLevelListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::NowEnemyOnLevelListener, component);
+    ReplaceTaken(GameComponentsLookup::NowEnemyOnLevelListener, component);
 }
 
-void GameEntity::RemoveNowEnemyOnLevelListener() { RemoveComponent(GameComponentsLookup::NowEnemyOnLevelListener); }
+void GameEntity::RemoveNowEnemyOnLevelListener() { RemoveAt(GameComponentsLookup::NowEnemyOnLevelListener); }
 
 void GameEntity::AddNowEnemyOnLevelListener(INowEnemyOnLevelListener* value) {
     auto list = hasNowEnemyOnLevelListener() ? nowEnemyOnLevelListener().value : nullptr;
@@ -3367,76 +2706,57 @@ void GameEntity::RemoveNowEnemyOnLevelListener(INowEnemyOnLevelListener* value, 
     }
 }
 
-::NowTimeReloadingComponent& GameEntity::nowTimeReloading() const { return GetComponentAs<::NowTimeReloadingComponent>(GameComponentsLookup::NowTimeReloading); }
-
-bool GameEntity::hasNowTimeReloading() const { return HasComponent(GameComponentsLookup::NowTimeReloading); }
-
 void GameEntity::AddNowTimeReloading(float newValue) {
-    auto* component = CreateComponent<::NowTimeReloadingComponent>(GameComponentsLookup::NowTimeReloading);
+    auto* component = TakeComponent<::NowTimeReloadingComponent>(GameComponentsLookup::NowTimeReloading);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::NowTimeReloading, component);
+    AddTaken(GameComponentsLookup::NowTimeReloading, component);
 }
 
 void GameEntity::ReplaceNowTimeReloading(float newValue) {
-    auto* component = CreateComponent<::NowTimeReloadingComponent>(GameComponentsLookup::NowTimeReloading);
+    auto* component = TakeComponent<::NowTimeReloadingComponent>(GameComponentsLookup::NowTimeReloading);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::NowTimeReloading, component);
+    ReplaceTaken(GameComponentsLookup::NowTimeReloading, component);
 }
 
-void GameEntity::RemoveNowTimeReloading() { RemoveComponent(GameComponentsLookup::NowTimeReloading); }
-
-bool GameEntity::isPlayer() const { return HasComponent(GameComponentsLookup::Player); }
+void GameEntity::RemoveNowTimeReloading() { RemoveAt(GameComponentsLookup::NowTimeReloading); }
 
 void GameEntity::isPlayer(bool value) {
     if (value == isPlayer()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::Player);
-        ecs::IComponent* component = &playerComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::Player, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::Player);
+        AddTaken(GameComponentsLookup::Player, component != nullptr ? component : &playerComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::Player);
+        RemoveAt(GameComponentsLookup::Player);
     }
 }
 
-::PlayerDownComponent& GameEntity::playerDown() const { return GetComponentAs<::PlayerDownComponent>(GameComponentsLookup::PlayerDown); }
-
-bool GameEntity::hasPlayerDown() const { return HasComponent(GameComponentsLookup::PlayerDown); }
-
 void GameEntity::AddPlayerDown(bool newValue) {
-    auto* component = CreateComponent<::PlayerDownComponent>(GameComponentsLookup::PlayerDown);
+    auto* component = TakeComponent<::PlayerDownComponent>(GameComponentsLookup::PlayerDown);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::PlayerDown, component);
+    AddTaken(GameComponentsLookup::PlayerDown, component);
 }
 
 void GameEntity::ReplacePlayerDown(bool newValue) {
-    auto* component = CreateComponent<::PlayerDownComponent>(GameComponentsLookup::PlayerDown);
+    auto* component = TakeComponent<::PlayerDownComponent>(GameComponentsLookup::PlayerDown);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::PlayerDown, component);
+    ReplaceTaken(GameComponentsLookup::PlayerDown, component);
 }
 
-void GameEntity::RemovePlayerDown() { RemoveComponent(GameComponentsLookup::PlayerDown); }
-
-::PlayerDownListenerComponent& GameEntity::playerDownListener() const { return GetComponentAs<::PlayerDownListenerComponent>(GameComponentsLookup::PlayerDownListener); }
-
-bool GameEntity::hasPlayerDownListener() const { return HasComponent(GameComponentsLookup::PlayerDownListener); }
+void GameEntity::RemovePlayerDown() { RemoveAt(GameComponentsLookup::PlayerDown); }
 
 void GameEntity::AddPlayerDownListener(const std::shared_ptr<std::vector<IPlayerDownListener*>>& newValue) {
-    auto* component = CreateComponent<::PlayerDownListenerComponent>(GameComponentsLookup::PlayerDownListener);
+    auto* component = TakeComponent<::PlayerDownListenerComponent>(GameComponentsLookup::PlayerDownListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::PlayerDownListener, component);
+    AddTaken(GameComponentsLookup::PlayerDownListener, component);
 }
 
 void GameEntity::ReplacePlayerDownListener(const std::shared_ptr<std::vector<IPlayerDownListener*>>& newValue) {
-    auto* component = CreateComponent<::PlayerDownListenerComponent>(GameComponentsLookup::PlayerDownListener);
+    auto* component = TakeComponent<::PlayerDownListenerComponent>(GameComponentsLookup::PlayerDownListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::PlayerDownListener, component);
+    ReplaceTaken(GameComponentsLookup::PlayerDownListener, component);
 }
 
-void GameEntity::RemovePlayerDownListener() { RemoveComponent(GameComponentsLookup::PlayerDownListener); }
+void GameEntity::RemovePlayerDownListener() { RemoveAt(GameComponentsLookup::PlayerDownListener); }
 
 void GameEntity::AddPlayerDownListener(IPlayerDownListener* value) {
     auto list = hasPlayerDownListener() ? playerDownListener().value : nullptr;
@@ -3458,40 +2778,29 @@ void GameEntity::RemovePlayerDownListener(IPlayerDownListener* value, bool remov
     }
 }
 
-bool GameEntity::isPlayerEndGame() const { return HasComponent(GameComponentsLookup::PlayerEndGame); }
-
 void GameEntity::isPlayerEndGame(bool value) {
     if (value == isPlayerEndGame()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::PlayerEndGame);
-        ecs::IComponent* component = &playerEndGameComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::PlayerEndGame, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::PlayerEndGame);
+        AddTaken(GameComponentsLookup::PlayerEndGame, component != nullptr ? component : &playerEndGameComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::PlayerEndGame);
+        RemoveAt(GameComponentsLookup::PlayerEndGame);
     }
 }
 
-::PlayerEndGameListenerComponent& GameEntity::playerEndGameListener() const { return GetComponentAs<::PlayerEndGameListenerComponent>(GameComponentsLookup::PlayerEndGameListener); }
-
-bool GameEntity::hasPlayerEndGameListener() const { return HasComponent(GameComponentsLookup::PlayerEndGameListener); }
-
 void GameEntity::AddPlayerEndGameListener(const std::shared_ptr<std::vector<IPlayerEndGameListener*>>& newValue) {
-    auto* component = CreateComponent<::PlayerEndGameListenerComponent>(GameComponentsLookup::PlayerEndGameListener);
+    auto* component = TakeComponent<::PlayerEndGameListenerComponent>(GameComponentsLookup::PlayerEndGameListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::PlayerEndGameListener, component);
+    AddTaken(GameComponentsLookup::PlayerEndGameListener, component);
 }
 
 void GameEntity::ReplacePlayerEndGameListener(const std::shared_ptr<std::vector<IPlayerEndGameListener*>>& newValue) {
-    auto* component = CreateComponent<::PlayerEndGameListenerComponent>(GameComponentsLookup::PlayerEndGameListener);
+    auto* component = TakeComponent<::PlayerEndGameListenerComponent>(GameComponentsLookup::PlayerEndGameListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::PlayerEndGameListener, component);
+    ReplaceTaken(GameComponentsLookup::PlayerEndGameListener, component);
 }
 
-void GameEntity::RemovePlayerEndGameListener() { RemoveComponent(GameComponentsLookup::PlayerEndGameListener); }
+void GameEntity::RemovePlayerEndGameListener() { RemoveAt(GameComponentsLookup::PlayerEndGameListener); }
 
 void GameEntity::AddPlayerEndGameListener(IPlayerEndGameListener* value) {
     auto list = hasPlayerEndGameListener() ? playerEndGameListener().value : nullptr;
@@ -3513,40 +2822,29 @@ void GameEntity::RemovePlayerEndGameListener(IPlayerEndGameListener* value, bool
     }
 }
 
-bool GameEntity::isPlayerOnTrap() const { return HasComponent(GameComponentsLookup::PlayerOnTrap); }
-
 void GameEntity::isPlayerOnTrap(bool value) {
     if (value == isPlayerOnTrap()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::PlayerOnTrap);
-        ecs::IComponent* component = &playerOnTrapComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::PlayerOnTrap, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::PlayerOnTrap);
+        AddTaken(GameComponentsLookup::PlayerOnTrap, component != nullptr ? component : &playerOnTrapComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::PlayerOnTrap);
+        RemoveAt(GameComponentsLookup::PlayerOnTrap);
     }
 }
 
-::PlayerOnTrapListenerComponent& GameEntity::playerOnTrapListener() const { return GetComponentAs<::PlayerOnTrapListenerComponent>(GameComponentsLookup::PlayerOnTrapListener); }
-
-bool GameEntity::hasPlayerOnTrapListener() const { return HasComponent(GameComponentsLookup::PlayerOnTrapListener); }
-
 void GameEntity::AddPlayerOnTrapListener(const std::shared_ptr<std::vector<IPlayerOnTrapListener*>>& newValue) {
-    auto* component = CreateComponent<::PlayerOnTrapListenerComponent>(GameComponentsLookup::PlayerOnTrapListener);
+    auto* component = TakeComponent<::PlayerOnTrapListenerComponent>(GameComponentsLookup::PlayerOnTrapListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::PlayerOnTrapListener, component);
+    AddTaken(GameComponentsLookup::PlayerOnTrapListener, component);
 }
 
 void GameEntity::ReplacePlayerOnTrapListener(const std::shared_ptr<std::vector<IPlayerOnTrapListener*>>& newValue) {
-    auto* component = CreateComponent<::PlayerOnTrapListenerComponent>(GameComponentsLookup::PlayerOnTrapListener);
+    auto* component = TakeComponent<::PlayerOnTrapListenerComponent>(GameComponentsLookup::PlayerOnTrapListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::PlayerOnTrapListener, component);
+    ReplaceTaken(GameComponentsLookup::PlayerOnTrapListener, component);
 }
 
-void GameEntity::RemovePlayerOnTrapListener() { RemoveComponent(GameComponentsLookup::PlayerOnTrapListener); }
+void GameEntity::RemovePlayerOnTrapListener() { RemoveAt(GameComponentsLookup::PlayerOnTrapListener); }
 
 void GameEntity::AddPlayerOnTrapListener(IPlayerOnTrapListener* value) {
     auto list = hasPlayerOnTrapListener() ? playerOnTrapListener().value : nullptr;
@@ -3568,41 +2866,33 @@ void GameEntity::RemovePlayerOnTrapListener(IPlayerOnTrapListener* value, bool r
     }
 }
 
-::PlayerTargetViewComponent& GameEntity::playerTargetView() const { return GetComponentAs<::PlayerTargetViewComponent>(GameComponentsLookup::PlayerTargetView); }
-
-bool GameEntity::hasPlayerTargetView() const { return HasComponent(GameComponentsLookup::PlayerTargetView); }
-
 void GameEntity::AddPlayerTargetView(const engine::Ref<::PlayerView>& newValue) {
-    auto* component = CreateComponent<::PlayerTargetViewComponent>(GameComponentsLookup::PlayerTargetView);
+    auto* component = TakeComponent<::PlayerTargetViewComponent>(GameComponentsLookup::PlayerTargetView);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::PlayerTargetView, component);
+    AddTaken(GameComponentsLookup::PlayerTargetView, component);
 }
 
 void GameEntity::ReplacePlayerTargetView(const engine::Ref<::PlayerView>& newValue) {
-    auto* component = CreateComponent<::PlayerTargetViewComponent>(GameComponentsLookup::PlayerTargetView);
+    auto* component = TakeComponent<::PlayerTargetViewComponent>(GameComponentsLookup::PlayerTargetView);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::PlayerTargetView, component);
+    ReplaceTaken(GameComponentsLookup::PlayerTargetView, component);
 }
 
-void GameEntity::RemovePlayerTargetView() { RemoveComponent(GameComponentsLookup::PlayerTargetView); }
-
-::PlayerTargetViewListenerComponent& GameEntity::playerTargetViewListener() const { return GetComponentAs<::PlayerTargetViewListenerComponent>(GameComponentsLookup::PlayerTargetViewListener); }
-
-bool GameEntity::hasPlayerTargetViewListener() const { return HasComponent(GameComponentsLookup::PlayerTargetViewListener); }
+void GameEntity::RemovePlayerTargetView() { RemoveAt(GameComponentsLookup::PlayerTargetView); }
 
 void GameEntity::AddPlayerTargetViewListener(const std::shared_ptr<std::vector<IPlayerTargetViewListener*>>& newValue) {
-    auto* component = CreateComponent<::PlayerTargetViewListenerComponent>(GameComponentsLookup::PlayerTargetViewListener);
+    auto* component = TakeComponent<::PlayerTargetViewListenerComponent>(GameComponentsLookup::PlayerTargetViewListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::PlayerTargetViewListener, component);
+    AddTaken(GameComponentsLookup::PlayerTargetViewListener, component);
 }
 
 void GameEntity::ReplacePlayerTargetViewListener(const std::shared_ptr<std::vector<IPlayerTargetViewListener*>>& newValue) {
-    auto* component = CreateComponent<::PlayerTargetViewListenerComponent>(GameComponentsLookup::PlayerTargetViewListener);
+    auto* component = TakeComponent<::PlayerTargetViewListenerComponent>(GameComponentsLookup::PlayerTargetViewListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::PlayerTargetViewListener, component);
+    ReplaceTaken(GameComponentsLookup::PlayerTargetViewListener, component);
 }
 
-void GameEntity::RemovePlayerTargetViewListener() { RemoveComponent(GameComponentsLookup::PlayerTargetViewListener); }
+void GameEntity::RemovePlayerTargetViewListener() { RemoveAt(GameComponentsLookup::PlayerTargetViewListener); }
 
 void GameEntity::AddPlayerTargetViewListener(IPlayerTargetViewListener* value) {
     auto list = hasPlayerTargetViewListener() ? playerTargetViewListener().value : nullptr;
@@ -3624,23 +2914,19 @@ void GameEntity::RemovePlayerTargetViewListener(IPlayerTargetViewListener* value
     }
 }
 
-::PositionListenerComponent& GameEntity::positionListener() const { return GetComponentAs<::PositionListenerComponent>(GameComponentsLookup::PositionListener); }
-
-bool GameEntity::hasPositionListener() const { return HasComponent(GameComponentsLookup::PositionListener); }
-
 void GameEntity::AddPositionListener(const std::shared_ptr<std::vector<IPositionListener*>>& newValue) {
-    auto* component = CreateComponent<::PositionListenerComponent>(GameComponentsLookup::PositionListener);
+    auto* component = TakeComponent<::PositionListenerComponent>(GameComponentsLookup::PositionListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::PositionListener, component);
+    AddTaken(GameComponentsLookup::PositionListener, component);
 }
 
 void GameEntity::ReplacePositionListener(const std::shared_ptr<std::vector<IPositionListener*>>& newValue) {
-    auto* component = CreateComponent<::PositionListenerComponent>(GameComponentsLookup::PositionListener);
+    auto* component = TakeComponent<::PositionListenerComponent>(GameComponentsLookup::PositionListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::PositionListener, component);
+    ReplaceTaken(GameComponentsLookup::PositionListener, component);
 }
 
-void GameEntity::RemovePositionListener() { RemoveComponent(GameComponentsLookup::PositionListener); }
+void GameEntity::RemovePositionListener() { RemoveAt(GameComponentsLookup::PositionListener); }
 
 void GameEntity::AddPositionListener(IPositionListener* value) {
     auto list = hasPositionListener() ? positionListener().value : nullptr;
@@ -3662,41 +2948,33 @@ void GameEntity::RemovePositionListener(IPositionListener* value, bool removeCom
     }
 }
 
-::ReasonDeadComponent& GameEntity::reasonDead() const { return GetComponentAs<::ReasonDeadComponent>(GameComponentsLookup::ReasonDead); }
-
-bool GameEntity::hasReasonDead() const { return HasComponent(GameComponentsLookup::ReasonDead); }
-
 void GameEntity::AddReasonDead(::TrapType newValue) {
-    auto* component = CreateComponent<::ReasonDeadComponent>(GameComponentsLookup::ReasonDead);
+    auto* component = TakeComponent<::ReasonDeadComponent>(GameComponentsLookup::ReasonDead);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::ReasonDead, component);
+    AddTaken(GameComponentsLookup::ReasonDead, component);
 }
 
 void GameEntity::ReplaceReasonDead(::TrapType newValue) {
-    auto* component = CreateComponent<::ReasonDeadComponent>(GameComponentsLookup::ReasonDead);
+    auto* component = TakeComponent<::ReasonDeadComponent>(GameComponentsLookup::ReasonDead);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::ReasonDead, component);
+    ReplaceTaken(GameComponentsLookup::ReasonDead, component);
 }
 
-void GameEntity::RemoveReasonDead() { RemoveComponent(GameComponentsLookup::ReasonDead); }
-
-::ReasonDeadListenerComponent& GameEntity::reasonDeadListener() const { return GetComponentAs<::ReasonDeadListenerComponent>(GameComponentsLookup::ReasonDeadListener); }
-
-bool GameEntity::hasReasonDeadListener() const { return HasComponent(GameComponentsLookup::ReasonDeadListener); }
+void GameEntity::RemoveReasonDead() { RemoveAt(GameComponentsLookup::ReasonDead); }
 
 void GameEntity::AddReasonDeadListener(const std::shared_ptr<std::vector<IReasonDeadListener*>>& newValue) {
-    auto* component = CreateComponent<::ReasonDeadListenerComponent>(GameComponentsLookup::ReasonDeadListener);
+    auto* component = TakeComponent<::ReasonDeadListenerComponent>(GameComponentsLookup::ReasonDeadListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::ReasonDeadListener, component);
+    AddTaken(GameComponentsLookup::ReasonDeadListener, component);
 }
 
 void GameEntity::ReplaceReasonDeadListener(const std::shared_ptr<std::vector<IReasonDeadListener*>>& newValue) {
-    auto* component = CreateComponent<::ReasonDeadListenerComponent>(GameComponentsLookup::ReasonDeadListener);
+    auto* component = TakeComponent<::ReasonDeadListenerComponent>(GameComponentsLookup::ReasonDeadListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::ReasonDeadListener, component);
+    ReplaceTaken(GameComponentsLookup::ReasonDeadListener, component);
 }
 
-void GameEntity::RemoveReasonDeadListener() { RemoveComponent(GameComponentsLookup::ReasonDeadListener); }
+void GameEntity::RemoveReasonDeadListener() { RemoveAt(GameComponentsLookup::ReasonDeadListener); }
 
 void GameEntity::AddReasonDeadListener(IReasonDeadListener* value) {
     auto list = hasReasonDeadListener() ? reasonDeadListener().value : nullptr;
@@ -3718,23 +2996,19 @@ void GameEntity::RemoveReasonDeadListener(IReasonDeadListener* value, bool remov
     }
 }
 
-::RectListenerComponent& GameEntity::rectListener() const { return GetComponentAs<::RectListenerComponent>(GameComponentsLookup::RectListener); }
-
-bool GameEntity::hasRectListener() const { return HasComponent(GameComponentsLookup::RectListener); }
-
 void GameEntity::AddRectListener(const std::shared_ptr<std::vector<IRectListener*>>& newValue) {
-    auto* component = CreateComponent<::RectListenerComponent>(GameComponentsLookup::RectListener);
+    auto* component = TakeComponent<::RectListenerComponent>(GameComponentsLookup::RectListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::RectListener, component);
+    AddTaken(GameComponentsLookup::RectListener, component);
 }
 
 void GameEntity::ReplaceRectListener(const std::shared_ptr<std::vector<IRectListener*>>& newValue) {
-    auto* component = CreateComponent<::RectListenerComponent>(GameComponentsLookup::RectListener);
+    auto* component = TakeComponent<::RectListenerComponent>(GameComponentsLookup::RectListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::RectListener, component);
+    ReplaceTaken(GameComponentsLookup::RectListener, component);
 }
 
-void GameEntity::RemoveRectListener() { RemoveComponent(GameComponentsLookup::RectListener); }
+void GameEntity::RemoveRectListener() { RemoveAt(GameComponentsLookup::RectListener); }
 
 void GameEntity::AddRectListener(IRectListener* value) {
     auto list = hasRectListener() ? rectListener().value : nullptr;
@@ -3756,23 +3030,19 @@ void GameEntity::RemoveRectListener(IRectListener* value, bool removeComponentWh
     }
 }
 
-::RigidbodyListenerComponent& GameEntity::rigidbodyListener() const { return GetComponentAs<::RigidbodyListenerComponent>(GameComponentsLookup::RigidbodyListener); }
-
-bool GameEntity::hasRigidbodyListener() const { return HasComponent(GameComponentsLookup::RigidbodyListener); }
-
 void GameEntity::AddRigidbodyListener(const std::shared_ptr<std::vector<IRigidbodyListener*>>& newValue) {
-    auto* component = CreateComponent<::RigidbodyListenerComponent>(GameComponentsLookup::RigidbodyListener);
+    auto* component = TakeComponent<::RigidbodyListenerComponent>(GameComponentsLookup::RigidbodyListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::RigidbodyListener, component);
+    AddTaken(GameComponentsLookup::RigidbodyListener, component);
 }
 
 void GameEntity::ReplaceRigidbodyListener(const std::shared_ptr<std::vector<IRigidbodyListener*>>& newValue) {
-    auto* component = CreateComponent<::RigidbodyListenerComponent>(GameComponentsLookup::RigidbodyListener);
+    auto* component = TakeComponent<::RigidbodyListenerComponent>(GameComponentsLookup::RigidbodyListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::RigidbodyListener, component);
+    ReplaceTaken(GameComponentsLookup::RigidbodyListener, component);
 }
 
-void GameEntity::RemoveRigidbodyListener() { RemoveComponent(GameComponentsLookup::RigidbodyListener); }
+void GameEntity::RemoveRigidbodyListener() { RemoveAt(GameComponentsLookup::RigidbodyListener); }
 
 void GameEntity::AddRigidbodyListener(IRigidbodyListener* value) {
     auto list = hasRigidbodyListener() ? rigidbodyListener().value : nullptr;
@@ -3794,23 +3064,19 @@ void GameEntity::RemoveRigidbodyListener(IRigidbodyListener* value, bool removeC
     }
 }
 
-::RotationListenerComponent& GameEntity::rotationListener() const { return GetComponentAs<::RotationListenerComponent>(GameComponentsLookup::RotationListener); }
-
-bool GameEntity::hasRotationListener() const { return HasComponent(GameComponentsLookup::RotationListener); }
-
 void GameEntity::AddRotationListener(const std::shared_ptr<std::vector<IRotationListener*>>& newValue) {
-    auto* component = CreateComponent<::RotationListenerComponent>(GameComponentsLookup::RotationListener);
+    auto* component = TakeComponent<::RotationListenerComponent>(GameComponentsLookup::RotationListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::RotationListener, component);
+    AddTaken(GameComponentsLookup::RotationListener, component);
 }
 
 void GameEntity::ReplaceRotationListener(const std::shared_ptr<std::vector<IRotationListener*>>& newValue) {
-    auto* component = CreateComponent<::RotationListenerComponent>(GameComponentsLookup::RotationListener);
+    auto* component = TakeComponent<::RotationListenerComponent>(GameComponentsLookup::RotationListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::RotationListener, component);
+    ReplaceTaken(GameComponentsLookup::RotationListener, component);
 }
 
-void GameEntity::RemoveRotationListener() { RemoveComponent(GameComponentsLookup::RotationListener); }
+void GameEntity::RemoveRotationListener() { RemoveAt(GameComponentsLookup::RotationListener); }
 
 void GameEntity::AddRotationListener(IRotationListener* value) {
     auto list = hasRotationListener() ? rotationListener().value : nullptr;
@@ -3832,40 +3098,29 @@ void GameEntity::RemoveRotationListener(IRotationListener* value, bool removeCom
     }
 }
 
-bool GameEntity::isSaveZone() const { return HasComponent(GameComponentsLookup::SaveZone); }
-
 void GameEntity::isSaveZone(bool value) {
     if (value == isSaveZone()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::SaveZone);
-        ecs::IComponent* component = &saveZoneComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::SaveZone, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::SaveZone);
+        AddTaken(GameComponentsLookup::SaveZone, component != nullptr ? component : &saveZoneComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::SaveZone);
+        RemoveAt(GameComponentsLookup::SaveZone);
     }
 }
 
-::ScaleListenerComponent& GameEntity::scaleListener() const { return GetComponentAs<::ScaleListenerComponent>(GameComponentsLookup::ScaleListener); }
-
-bool GameEntity::hasScaleListener() const { return HasComponent(GameComponentsLookup::ScaleListener); }
-
 void GameEntity::AddScaleListener(const std::shared_ptr<std::vector<IScaleListener*>>& newValue) {
-    auto* component = CreateComponent<::ScaleListenerComponent>(GameComponentsLookup::ScaleListener);
+    auto* component = TakeComponent<::ScaleListenerComponent>(GameComponentsLookup::ScaleListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::ScaleListener, component);
+    AddTaken(GameComponentsLookup::ScaleListener, component);
 }
 
 void GameEntity::ReplaceScaleListener(const std::shared_ptr<std::vector<IScaleListener*>>& newValue) {
-    auto* component = CreateComponent<::ScaleListenerComponent>(GameComponentsLookup::ScaleListener);
+    auto* component = TakeComponent<::ScaleListenerComponent>(GameComponentsLookup::ScaleListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::ScaleListener, component);
+    ReplaceTaken(GameComponentsLookup::ScaleListener, component);
 }
 
-void GameEntity::RemoveScaleListener() { RemoveComponent(GameComponentsLookup::ScaleListener); }
+void GameEntity::RemoveScaleListener() { RemoveAt(GameComponentsLookup::ScaleListener); }
 
 void GameEntity::AddScaleListener(IScaleListener* value) {
     auto list = hasScaleListener() ? scaleListener().value : nullptr;
@@ -3887,40 +3142,29 @@ void GameEntity::RemoveScaleListener(IScaleListener* value, bool removeComponent
     }
 }
 
-bool GameEntity::isShootEvent() const { return HasComponent(GameComponentsLookup::ShootEvent); }
-
 void GameEntity::isShootEvent(bool value) {
     if (value == isShootEvent()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::ShootEvent);
-        ecs::IComponent* component = &shootEventComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::ShootEvent, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::ShootEvent);
+        AddTaken(GameComponentsLookup::ShootEvent, component != nullptr ? component : &shootEventComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::ShootEvent);
+        RemoveAt(GameComponentsLookup::ShootEvent);
     }
 }
 
-::ShootEventListenerComponent& GameEntity::shootEventListener() const { return GetComponentAs<::ShootEventListenerComponent>(GameComponentsLookup::ShootEventListener); }
-
-bool GameEntity::hasShootEventListener() const { return HasComponent(GameComponentsLookup::ShootEventListener); }
-
 void GameEntity::AddShootEventListener(const std::shared_ptr<std::vector<IShootEventListener*>>& newValue) {
-    auto* component = CreateComponent<::ShootEventListenerComponent>(GameComponentsLookup::ShootEventListener);
+    auto* component = TakeComponent<::ShootEventListenerComponent>(GameComponentsLookup::ShootEventListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::ShootEventListener, component);
+    AddTaken(GameComponentsLookup::ShootEventListener, component);
 }
 
 void GameEntity::ReplaceShootEventListener(const std::shared_ptr<std::vector<IShootEventListener*>>& newValue) {
-    auto* component = CreateComponent<::ShootEventListenerComponent>(GameComponentsLookup::ShootEventListener);
+    auto* component = TakeComponent<::ShootEventListenerComponent>(GameComponentsLookup::ShootEventListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::ShootEventListener, component);
+    ReplaceTaken(GameComponentsLookup::ShootEventListener, component);
 }
 
-void GameEntity::RemoveShootEventListener() { RemoveComponent(GameComponentsLookup::ShootEventListener); }
+void GameEntity::RemoveShootEventListener() { RemoveAt(GameComponentsLookup::ShootEventListener); }
 
 void GameEntity::AddShootEventListener(IShootEventListener* value) {
     auto list = hasShootEventListener() ? shootEventListener().value : nullptr;
@@ -3942,41 +3186,33 @@ void GameEntity::RemoveShootEventListener(IShootEventListener* value, bool remov
     }
 }
 
-::StaminaRateComponent& GameEntity::staminaRate() const { return GetComponentAs<::StaminaRateComponent>(GameComponentsLookup::StaminaRate); }
-
-bool GameEntity::hasStaminaRate() const { return HasComponent(GameComponentsLookup::StaminaRate); }
-
 void GameEntity::AddStaminaRate(float newValue) {
-    auto* component = CreateComponent<::StaminaRateComponent>(GameComponentsLookup::StaminaRate);
+    auto* component = TakeComponent<::StaminaRateComponent>(GameComponentsLookup::StaminaRate);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::StaminaRate, component);
+    AddTaken(GameComponentsLookup::StaminaRate, component);
 }
 
 void GameEntity::ReplaceStaminaRate(float newValue) {
-    auto* component = CreateComponent<::StaminaRateComponent>(GameComponentsLookup::StaminaRate);
+    auto* component = TakeComponent<::StaminaRateComponent>(GameComponentsLookup::StaminaRate);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::StaminaRate, component);
+    ReplaceTaken(GameComponentsLookup::StaminaRate, component);
 }
 
-void GameEntity::RemoveStaminaRate() { RemoveComponent(GameComponentsLookup::StaminaRate); }
-
-::StaminaRateListenerComponent& GameEntity::staminaRateListener() const { return GetComponentAs<::StaminaRateListenerComponent>(GameComponentsLookup::StaminaRateListener); }
-
-bool GameEntity::hasStaminaRateListener() const { return HasComponent(GameComponentsLookup::StaminaRateListener); }
+void GameEntity::RemoveStaminaRate() { RemoveAt(GameComponentsLookup::StaminaRate); }
 
 void GameEntity::AddStaminaRateListener(const std::shared_ptr<std::vector<IStaminaRateListener*>>& newValue) {
-    auto* component = CreateComponent<::StaminaRateListenerComponent>(GameComponentsLookup::StaminaRateListener);
+    auto* component = TakeComponent<::StaminaRateListenerComponent>(GameComponentsLookup::StaminaRateListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::StaminaRateListener, component);
+    AddTaken(GameComponentsLookup::StaminaRateListener, component);
 }
 
 void GameEntity::ReplaceStaminaRateListener(const std::shared_ptr<std::vector<IStaminaRateListener*>>& newValue) {
-    auto* component = CreateComponent<::StaminaRateListenerComponent>(GameComponentsLookup::StaminaRateListener);
+    auto* component = TakeComponent<::StaminaRateListenerComponent>(GameComponentsLookup::StaminaRateListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::StaminaRateListener, component);
+    ReplaceTaken(GameComponentsLookup::StaminaRateListener, component);
 }
 
-void GameEntity::RemoveStaminaRateListener() { RemoveComponent(GameComponentsLookup::StaminaRateListener); }
+void GameEntity::RemoveStaminaRateListener() { RemoveAt(GameComponentsLookup::StaminaRateListener); }
 
 void GameEntity::AddStaminaRateListener(IStaminaRateListener* value) {
     auto list = hasStaminaRateListener() ? staminaRateListener().value : nullptr;
@@ -3998,41 +3234,33 @@ void GameEntity::RemoveStaminaRateListener(IStaminaRateListener* value, bool rem
     }
 }
 
-::TargetEnemyTransformComponent& GameEntity::targetEnemyTransform() const { return GetComponentAs<::TargetEnemyTransformComponent>(GameComponentsLookup::TargetEnemyTransform); }
-
-bool GameEntity::hasTargetEnemyTransform() const { return HasComponent(GameComponentsLookup::TargetEnemyTransform); }
-
 void GameEntity::AddTargetEnemyTransform(const engine::Ref<engine::Transform>& newValue) {
-    auto* component = CreateComponent<::TargetEnemyTransformComponent>(GameComponentsLookup::TargetEnemyTransform);
+    auto* component = TakeComponent<::TargetEnemyTransformComponent>(GameComponentsLookup::TargetEnemyTransform);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::TargetEnemyTransform, component);
+    AddTaken(GameComponentsLookup::TargetEnemyTransform, component);
 }
 
 void GameEntity::ReplaceTargetEnemyTransform(const engine::Ref<engine::Transform>& newValue) {
-    auto* component = CreateComponent<::TargetEnemyTransformComponent>(GameComponentsLookup::TargetEnemyTransform);
+    auto* component = TakeComponent<::TargetEnemyTransformComponent>(GameComponentsLookup::TargetEnemyTransform);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::TargetEnemyTransform, component);
+    ReplaceTaken(GameComponentsLookup::TargetEnemyTransform, component);
 }
 
-void GameEntity::RemoveTargetEnemyTransform() { RemoveComponent(GameComponentsLookup::TargetEnemyTransform); }
-
-::TargetEnemyTransformListenerComponent& GameEntity::targetEnemyTransformListener() const { return GetComponentAs<::TargetEnemyTransformListenerComponent>(GameComponentsLookup::TargetEnemyTransformListener); }
-
-bool GameEntity::hasTargetEnemyTransformListener() const { return HasComponent(GameComponentsLookup::TargetEnemyTransformListener); }
+void GameEntity::RemoveTargetEnemyTransform() { RemoveAt(GameComponentsLookup::TargetEnemyTransform); }
 
 void GameEntity::AddTargetEnemyTransformListener(const std::shared_ptr<std::vector<ITargetEnemyTransformListener*>>& newValue) {
-    auto* component = CreateComponent<::TargetEnemyTransformListenerComponent>(GameComponentsLookup::TargetEnemyTransformListener);
+    auto* component = TakeComponent<::TargetEnemyTransformListenerComponent>(GameComponentsLookup::TargetEnemyTransformListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::TargetEnemyTransformListener, component);
+    AddTaken(GameComponentsLookup::TargetEnemyTransformListener, component);
 }
 
 void GameEntity::ReplaceTargetEnemyTransformListener(const std::shared_ptr<std::vector<ITargetEnemyTransformListener*>>& newValue) {
-    auto* component = CreateComponent<::TargetEnemyTransformListenerComponent>(GameComponentsLookup::TargetEnemyTransformListener);
+    auto* component = TakeComponent<::TargetEnemyTransformListenerComponent>(GameComponentsLookup::TargetEnemyTransformListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::TargetEnemyTransformListener, component);
+    ReplaceTaken(GameComponentsLookup::TargetEnemyTransformListener, component);
 }
 
-void GameEntity::RemoveTargetEnemyTransformListener() { RemoveComponent(GameComponentsLookup::TargetEnemyTransformListener); }
+void GameEntity::RemoveTargetEnemyTransformListener() { RemoveAt(GameComponentsLookup::TargetEnemyTransformListener); }
 
 void GameEntity::AddTargetEnemyTransformListener(ITargetEnemyTransformListener* value) {
     auto list = hasTargetEnemyTransformListener() ? targetEnemyTransformListener().value : nullptr;
@@ -4054,94 +3282,71 @@ void GameEntity::RemoveTargetEnemyTransformListener(ITargetEnemyTransformListene
     }
 }
 
-::TimeReloadingComponent& GameEntity::timeReloading() const { return GetComponentAs<::TimeReloadingComponent>(GameComponentsLookup::TimeReloading); }
-
-bool GameEntity::hasTimeReloading() const { return HasComponent(GameComponentsLookup::TimeReloading); }
-
 void GameEntity::AddTimeReloading(float newValue) {
-    auto* component = CreateComponent<::TimeReloadingComponent>(GameComponentsLookup::TimeReloading);
+    auto* component = TakeComponent<::TimeReloadingComponent>(GameComponentsLookup::TimeReloading);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::TimeReloading, component);
+    AddTaken(GameComponentsLookup::TimeReloading, component);
 }
 
 void GameEntity::ReplaceTimeReloading(float newValue) {
-    auto* component = CreateComponent<::TimeReloadingComponent>(GameComponentsLookup::TimeReloading);
+    auto* component = TakeComponent<::TimeReloadingComponent>(GameComponentsLookup::TimeReloading);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::TimeReloading, component);
+    ReplaceTaken(GameComponentsLookup::TimeReloading, component);
 }
 
-void GameEntity::RemoveTimeReloading() { RemoveComponent(GameComponentsLookup::TimeReloading); }
-
-::TurretActivateComponent& GameEntity::turretActivate() const { return GetComponentAs<::TurretActivateComponent>(GameComponentsLookup::TurretActivate); }
-
-bool GameEntity::hasTurretActivate() const { return HasComponent(GameComponentsLookup::TurretActivate); }
+void GameEntity::RemoveTimeReloading() { RemoveAt(GameComponentsLookup::TimeReloading); }
 
 void GameEntity::AddTurretActivate(bool newValue) {
-    auto* component = CreateComponent<::TurretActivateComponent>(GameComponentsLookup::TurretActivate);
+    auto* component = TakeComponent<::TurretActivateComponent>(GameComponentsLookup::TurretActivate);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::TurretActivate, component);
+    AddTaken(GameComponentsLookup::TurretActivate, component);
 }
 
 void GameEntity::ReplaceTurretActivate(bool newValue) {
-    auto* component = CreateComponent<::TurretActivateComponent>(GameComponentsLookup::TurretActivate);
+    auto* component = TakeComponent<::TurretActivateComponent>(GameComponentsLookup::TurretActivate);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::TurretActivate, component);
+    ReplaceTaken(GameComponentsLookup::TurretActivate, component);
 }
 
-void GameEntity::RemoveTurretActivate() { RemoveComponent(GameComponentsLookup::TurretActivate); }
-
-bool GameEntity::isTurret() const { return HasComponent(GameComponentsLookup::Turret); }
+void GameEntity::RemoveTurretActivate() { RemoveAt(GameComponentsLookup::TurretActivate); }
 
 void GameEntity::isTurret(bool value) {
     if (value == isTurret()) return;
     if (value) {
-        auto& pool = GetComponentPool(GameComponentsLookup::Turret);
-        ecs::IComponent* component = &turretComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(GameComponentsLookup::Turret, component);
+        ecs::IComponent* component = TakePooled(GameComponentsLookup::Turret);
+        AddTaken(GameComponentsLookup::Turret, component != nullptr ? component : &turretComponent);
     } else {
-        RemoveComponent(GameComponentsLookup::Turret);
+        RemoveAt(GameComponentsLookup::Turret);
     }
 }
 
-::UnitDeadComponent& GameEntity::unitDead() const { return GetComponentAs<::UnitDeadComponent>(GameComponentsLookup::UnitDead); }
-
-bool GameEntity::hasUnitDead() const { return HasComponent(GameComponentsLookup::UnitDead); }
-
 void GameEntity::AddUnitDead(bool newValue) {
-    auto* component = CreateComponent<::UnitDeadComponent>(GameComponentsLookup::UnitDead);
+    auto* component = TakeComponent<::UnitDeadComponent>(GameComponentsLookup::UnitDead);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::UnitDead, component);
+    AddTaken(GameComponentsLookup::UnitDead, component);
 }
 
 void GameEntity::ReplaceUnitDead(bool newValue) {
-    auto* component = CreateComponent<::UnitDeadComponent>(GameComponentsLookup::UnitDead);
+    auto* component = TakeComponent<::UnitDeadComponent>(GameComponentsLookup::UnitDead);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::UnitDead, component);
+    ReplaceTaken(GameComponentsLookup::UnitDead, component);
 }
 
-void GameEntity::RemoveUnitDead() { RemoveComponent(GameComponentsLookup::UnitDead); }
-
-::UnitDeadListenerComponent& GameEntity::unitDeadListener() const { return GetComponentAs<::UnitDeadListenerComponent>(GameComponentsLookup::UnitDeadListener); }
-
-bool GameEntity::hasUnitDeadListener() const { return HasComponent(GameComponentsLookup::UnitDeadListener); }
+void GameEntity::RemoveUnitDead() { RemoveAt(GameComponentsLookup::UnitDead); }
 
 void GameEntity::AddUnitDeadListener(const std::shared_ptr<std::vector<IUnitDeadListener*>>& newValue) {
-    auto* component = CreateComponent<::UnitDeadListenerComponent>(GameComponentsLookup::UnitDeadListener);
+    auto* component = TakeComponent<::UnitDeadListenerComponent>(GameComponentsLookup::UnitDeadListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::UnitDeadListener, component);
+    AddTaken(GameComponentsLookup::UnitDeadListener, component);
 }
 
 void GameEntity::ReplaceUnitDeadListener(const std::shared_ptr<std::vector<IUnitDeadListener*>>& newValue) {
-    auto* component = CreateComponent<::UnitDeadListenerComponent>(GameComponentsLookup::UnitDeadListener);
+    auto* component = TakeComponent<::UnitDeadListenerComponent>(GameComponentsLookup::UnitDeadListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::UnitDeadListener, component);
+    ReplaceTaken(GameComponentsLookup::UnitDeadListener, component);
 }
 
-void GameEntity::RemoveUnitDeadListener() { RemoveComponent(GameComponentsLookup::UnitDeadListener); }
+void GameEntity::RemoveUnitDeadListener() { RemoveAt(GameComponentsLookup::UnitDeadListener); }
 
 void GameEntity::AddUnitDeadListener(IUnitDeadListener* value) {
     auto list = hasUnitDeadListener() ? unitDeadListener().value : nullptr;
@@ -4163,23 +3368,19 @@ void GameEntity::RemoveUnitDeadListener(IUnitDeadListener* value, bool removeCom
     }
 }
 
-::UserDataCurrentGameLevelListenerComponent& GameEntity::userDataCurrentGameLevelListener() const { return GetComponentAs<::UserDataCurrentGameLevelListenerComponent>(GameComponentsLookup::UserDataCurrentGameLevelListener); }
-
-bool GameEntity::hasUserDataCurrentGameLevelListener() const { return HasComponent(GameComponentsLookup::UserDataCurrentGameLevelListener); }
-
 void GameEntity::AddUserDataCurrentGameLevelListener(const std::shared_ptr<std::vector<IUserDataCurrentGameLevelListener*>>& newValue) {
-    auto* component = CreateComponent<::UserDataCurrentGameLevelListenerComponent>(GameComponentsLookup::UserDataCurrentGameLevelListener);
+    auto* component = TakeComponent<::UserDataCurrentGameLevelListenerComponent>(GameComponentsLookup::UserDataCurrentGameLevelListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::UserDataCurrentGameLevelListener, component);
+    AddTaken(GameComponentsLookup::UserDataCurrentGameLevelListener, component);
 }
 
 void GameEntity::ReplaceUserDataCurrentGameLevelListener(const std::shared_ptr<std::vector<IUserDataCurrentGameLevelListener*>>& newValue) {
-    auto* component = CreateComponent<::UserDataCurrentGameLevelListenerComponent>(GameComponentsLookup::UserDataCurrentGameLevelListener);
+    auto* component = TakeComponent<::UserDataCurrentGameLevelListenerComponent>(GameComponentsLookup::UserDataCurrentGameLevelListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::UserDataCurrentGameLevelListener, component);
+    ReplaceTaken(GameComponentsLookup::UserDataCurrentGameLevelListener, component);
 }
 
-void GameEntity::RemoveUserDataCurrentGameLevelListener() { RemoveComponent(GameComponentsLookup::UserDataCurrentGameLevelListener); }
+void GameEntity::RemoveUserDataCurrentGameLevelListener() { RemoveAt(GameComponentsLookup::UserDataCurrentGameLevelListener); }
 
 void GameEntity::AddUserDataCurrentGameLevelListener(IUserDataCurrentGameLevelListener* value) {
     auto list = hasUserDataCurrentGameLevelListener() ? userDataCurrentGameLevelListener().value : nullptr;
@@ -4201,23 +3402,19 @@ void GameEntity::RemoveUserDataCurrentGameLevelListener(IUserDataCurrentGameLeve
     }
 }
 
-::UserDataCurrentScoreListenerComponent& GameEntity::userDataCurrentScoreListener() const { return GetComponentAs<::UserDataCurrentScoreListenerComponent>(GameComponentsLookup::UserDataCurrentScoreListener); }
-
-bool GameEntity::hasUserDataCurrentScoreListener() const { return HasComponent(GameComponentsLookup::UserDataCurrentScoreListener); }
-
 void GameEntity::AddUserDataCurrentScoreListener(const std::shared_ptr<std::vector<IUserDataCurrentScoreListener*>>& newValue) {
-    auto* component = CreateComponent<::UserDataCurrentScoreListenerComponent>(GameComponentsLookup::UserDataCurrentScoreListener);
+    auto* component = TakeComponent<::UserDataCurrentScoreListenerComponent>(GameComponentsLookup::UserDataCurrentScoreListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::UserDataCurrentScoreListener, component);
+    AddTaken(GameComponentsLookup::UserDataCurrentScoreListener, component);
 }
 
 void GameEntity::ReplaceUserDataCurrentScoreListener(const std::shared_ptr<std::vector<IUserDataCurrentScoreListener*>>& newValue) {
-    auto* component = CreateComponent<::UserDataCurrentScoreListenerComponent>(GameComponentsLookup::UserDataCurrentScoreListener);
+    auto* component = TakeComponent<::UserDataCurrentScoreListenerComponent>(GameComponentsLookup::UserDataCurrentScoreListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::UserDataCurrentScoreListener, component);
+    ReplaceTaken(GameComponentsLookup::UserDataCurrentScoreListener, component);
 }
 
-void GameEntity::RemoveUserDataCurrentScoreListener() { RemoveComponent(GameComponentsLookup::UserDataCurrentScoreListener); }
+void GameEntity::RemoveUserDataCurrentScoreListener() { RemoveAt(GameComponentsLookup::UserDataCurrentScoreListener); }
 
 void GameEntity::AddUserDataCurrentScoreListener(IUserDataCurrentScoreListener* value) {
     auto list = hasUserDataCurrentScoreListener() ? userDataCurrentScoreListener().value : nullptr;
@@ -4239,23 +3436,19 @@ void GameEntity::RemoveUserDataCurrentScoreListener(IUserDataCurrentScoreListene
     }
 }
 
-::UserDataGameLevelCountListenerComponent& GameEntity::userDataGameLevelCountListener() const { return GetComponentAs<::UserDataGameLevelCountListenerComponent>(GameComponentsLookup::UserDataGameLevelCountListener); }
-
-bool GameEntity::hasUserDataGameLevelCountListener() const { return HasComponent(GameComponentsLookup::UserDataGameLevelCountListener); }
-
 void GameEntity::AddUserDataGameLevelCountListener(const std::shared_ptr<std::vector<IUserDataGameLevelCountListener*>>& newValue) {
-    auto* component = CreateComponent<::UserDataGameLevelCountListenerComponent>(GameComponentsLookup::UserDataGameLevelCountListener);
+    auto* component = TakeComponent<::UserDataGameLevelCountListenerComponent>(GameComponentsLookup::UserDataGameLevelCountListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::UserDataGameLevelCountListener, component);
+    AddTaken(GameComponentsLookup::UserDataGameLevelCountListener, component);
 }
 
 void GameEntity::ReplaceUserDataGameLevelCountListener(const std::shared_ptr<std::vector<IUserDataGameLevelCountListener*>>& newValue) {
-    auto* component = CreateComponent<::UserDataGameLevelCountListenerComponent>(GameComponentsLookup::UserDataGameLevelCountListener);
+    auto* component = TakeComponent<::UserDataGameLevelCountListenerComponent>(GameComponentsLookup::UserDataGameLevelCountListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::UserDataGameLevelCountListener, component);
+    ReplaceTaken(GameComponentsLookup::UserDataGameLevelCountListener, component);
 }
 
-void GameEntity::RemoveUserDataGameLevelCountListener() { RemoveComponent(GameComponentsLookup::UserDataGameLevelCountListener); }
+void GameEntity::RemoveUserDataGameLevelCountListener() { RemoveAt(GameComponentsLookup::UserDataGameLevelCountListener); }
 
 void GameEntity::AddUserDataGameLevelCountListener(IUserDataGameLevelCountListener* value) {
     auto list = hasUserDataGameLevelCountListener() ? userDataGameLevelCountListener().value : nullptr;
@@ -4277,23 +3470,19 @@ void GameEntity::RemoveUserDataGameLevelCountListener(IUserDataGameLevelCountLis
     }
 }
 
-::UserDataGameLevelLoopListenerComponent& GameEntity::userDataGameLevelLoopListener() const { return GetComponentAs<::UserDataGameLevelLoopListenerComponent>(GameComponentsLookup::UserDataGameLevelLoopListener); }
-
-bool GameEntity::hasUserDataGameLevelLoopListener() const { return HasComponent(GameComponentsLookup::UserDataGameLevelLoopListener); }
-
 void GameEntity::AddUserDataGameLevelLoopListener(const std::shared_ptr<std::vector<IUserDataGameLevelLoopListener*>>& newValue) {
-    auto* component = CreateComponent<::UserDataGameLevelLoopListenerComponent>(GameComponentsLookup::UserDataGameLevelLoopListener);
+    auto* component = TakeComponent<::UserDataGameLevelLoopListenerComponent>(GameComponentsLookup::UserDataGameLevelLoopListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::UserDataGameLevelLoopListener, component);
+    AddTaken(GameComponentsLookup::UserDataGameLevelLoopListener, component);
 }
 
 void GameEntity::ReplaceUserDataGameLevelLoopListener(const std::shared_ptr<std::vector<IUserDataGameLevelLoopListener*>>& newValue) {
-    auto* component = CreateComponent<::UserDataGameLevelLoopListenerComponent>(GameComponentsLookup::UserDataGameLevelLoopListener);
+    auto* component = TakeComponent<::UserDataGameLevelLoopListenerComponent>(GameComponentsLookup::UserDataGameLevelLoopListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::UserDataGameLevelLoopListener, component);
+    ReplaceTaken(GameComponentsLookup::UserDataGameLevelLoopListener, component);
 }
 
-void GameEntity::RemoveUserDataGameLevelLoopListener() { RemoveComponent(GameComponentsLookup::UserDataGameLevelLoopListener); }
+void GameEntity::RemoveUserDataGameLevelLoopListener() { RemoveAt(GameComponentsLookup::UserDataGameLevelLoopListener); }
 
 void GameEntity::AddUserDataGameLevelLoopListener(IUserDataGameLevelLoopListener* value) {
     auto list = hasUserDataGameLevelLoopListener() ? userDataGameLevelLoopListener().value : nullptr;
@@ -4315,23 +3504,19 @@ void GameEntity::RemoveUserDataGameLevelLoopListener(IUserDataGameLevelLoopListe
     }
 }
 
-::UserDataGameLevelPlayTimeListenerComponent& GameEntity::userDataGameLevelPlayTimeListener() const { return GetComponentAs<::UserDataGameLevelPlayTimeListenerComponent>(GameComponentsLookup::UserDataGameLevelPlayTimeListener); }
-
-bool GameEntity::hasUserDataGameLevelPlayTimeListener() const { return HasComponent(GameComponentsLookup::UserDataGameLevelPlayTimeListener); }
-
 void GameEntity::AddUserDataGameLevelPlayTimeListener(const std::shared_ptr<std::vector<IUserDataGameLevelPlayTimeListener*>>& newValue) {
-    auto* component = CreateComponent<::UserDataGameLevelPlayTimeListenerComponent>(GameComponentsLookup::UserDataGameLevelPlayTimeListener);
+    auto* component = TakeComponent<::UserDataGameLevelPlayTimeListenerComponent>(GameComponentsLookup::UserDataGameLevelPlayTimeListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::UserDataGameLevelPlayTimeListener, component);
+    AddTaken(GameComponentsLookup::UserDataGameLevelPlayTimeListener, component);
 }
 
 void GameEntity::ReplaceUserDataGameLevelPlayTimeListener(const std::shared_ptr<std::vector<IUserDataGameLevelPlayTimeListener*>>& newValue) {
-    auto* component = CreateComponent<::UserDataGameLevelPlayTimeListenerComponent>(GameComponentsLookup::UserDataGameLevelPlayTimeListener);
+    auto* component = TakeComponent<::UserDataGameLevelPlayTimeListenerComponent>(GameComponentsLookup::UserDataGameLevelPlayTimeListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::UserDataGameLevelPlayTimeListener, component);
+    ReplaceTaken(GameComponentsLookup::UserDataGameLevelPlayTimeListener, component);
 }
 
-void GameEntity::RemoveUserDataGameLevelPlayTimeListener() { RemoveComponent(GameComponentsLookup::UserDataGameLevelPlayTimeListener); }
+void GameEntity::RemoveUserDataGameLevelPlayTimeListener() { RemoveAt(GameComponentsLookup::UserDataGameLevelPlayTimeListener); }
 
 void GameEntity::AddUserDataGameLevelPlayTimeListener(IUserDataGameLevelPlayTimeListener* value) {
     auto list = hasUserDataGameLevelPlayTimeListener() ? userDataGameLevelPlayTimeListener().value : nullptr;
@@ -4353,23 +3538,19 @@ void GameEntity::RemoveUserDataGameLevelPlayTimeListener(IUserDataGameLevelPlayT
     }
 }
 
-::UserDataGameLevelProgressListenerComponent& GameEntity::userDataGameLevelProgressListener() const { return GetComponentAs<::UserDataGameLevelProgressListenerComponent>(GameComponentsLookup::UserDataGameLevelProgressListener); }
-
-bool GameEntity::hasUserDataGameLevelProgressListener() const { return HasComponent(GameComponentsLookup::UserDataGameLevelProgressListener); }
-
 void GameEntity::AddUserDataGameLevelProgressListener(const std::shared_ptr<std::vector<IUserDataGameLevelProgressListener*>>& newValue) {
-    auto* component = CreateComponent<::UserDataGameLevelProgressListenerComponent>(GameComponentsLookup::UserDataGameLevelProgressListener);
+    auto* component = TakeComponent<::UserDataGameLevelProgressListenerComponent>(GameComponentsLookup::UserDataGameLevelProgressListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::UserDataGameLevelProgressListener, component);
+    AddTaken(GameComponentsLookup::UserDataGameLevelProgressListener, component);
 }
 
 void GameEntity::ReplaceUserDataGameLevelProgressListener(const std::shared_ptr<std::vector<IUserDataGameLevelProgressListener*>>& newValue) {
-    auto* component = CreateComponent<::UserDataGameLevelProgressListenerComponent>(GameComponentsLookup::UserDataGameLevelProgressListener);
+    auto* component = TakeComponent<::UserDataGameLevelProgressListenerComponent>(GameComponentsLookup::UserDataGameLevelProgressListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::UserDataGameLevelProgressListener, component);
+    ReplaceTaken(GameComponentsLookup::UserDataGameLevelProgressListener, component);
 }
 
-void GameEntity::RemoveUserDataGameLevelProgressListener() { RemoveComponent(GameComponentsLookup::UserDataGameLevelProgressListener); }
+void GameEntity::RemoveUserDataGameLevelProgressListener() { RemoveAt(GameComponentsLookup::UserDataGameLevelProgressListener); }
 
 void GameEntity::AddUserDataGameLevelProgressListener(IUserDataGameLevelProgressListener* value) {
     auto list = hasUserDataGameLevelProgressListener() ? userDataGameLevelProgressListener().value : nullptr;
@@ -4391,23 +3572,19 @@ void GameEntity::RemoveUserDataGameLevelProgressListener(IUserDataGameLevelProgr
     }
 }
 
-::UserDataMoneyListenerComponent& GameEntity::userDataMoneyListener() const { return GetComponentAs<::UserDataMoneyListenerComponent>(GameComponentsLookup::UserDataMoneyListener); }
-
-bool GameEntity::hasUserDataMoneyListener() const { return HasComponent(GameComponentsLookup::UserDataMoneyListener); }
-
 void GameEntity::AddUserDataMoneyListener(const std::shared_ptr<std::vector<IUserDataMoneyListener*>>& newValue) {
-    auto* component = CreateComponent<::UserDataMoneyListenerComponent>(GameComponentsLookup::UserDataMoneyListener);
+    auto* component = TakeComponent<::UserDataMoneyListenerComponent>(GameComponentsLookup::UserDataMoneyListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::UserDataMoneyListener, component);
+    AddTaken(GameComponentsLookup::UserDataMoneyListener, component);
 }
 
 void GameEntity::ReplaceUserDataMoneyListener(const std::shared_ptr<std::vector<IUserDataMoneyListener*>>& newValue) {
-    auto* component = CreateComponent<::UserDataMoneyListenerComponent>(GameComponentsLookup::UserDataMoneyListener);
+    auto* component = TakeComponent<::UserDataMoneyListenerComponent>(GameComponentsLookup::UserDataMoneyListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::UserDataMoneyListener, component);
+    ReplaceTaken(GameComponentsLookup::UserDataMoneyListener, component);
 }
 
-void GameEntity::RemoveUserDataMoneyListener() { RemoveComponent(GameComponentsLookup::UserDataMoneyListener); }
+void GameEntity::RemoveUserDataMoneyListener() { RemoveAt(GameComponentsLookup::UserDataMoneyListener); }
 
 void GameEntity::AddUserDataMoneyListener(IUserDataMoneyListener* value) {
     auto list = hasUserDataMoneyListener() ? userDataMoneyListener().value : nullptr;
@@ -4429,23 +3606,19 @@ void GameEntity::RemoveUserDataMoneyListener(IUserDataMoneyListener* value, bool
     }
 }
 
-::UserDataMoneyRewardListenerComponent& GameEntity::userDataMoneyRewardListener() const { return GetComponentAs<::UserDataMoneyRewardListenerComponent>(GameComponentsLookup::UserDataMoneyRewardListener); }
-
-bool GameEntity::hasUserDataMoneyRewardListener() const { return HasComponent(GameComponentsLookup::UserDataMoneyRewardListener); }
-
 void GameEntity::AddUserDataMoneyRewardListener(const std::shared_ptr<std::vector<IUserDataMoneyRewardListener*>>& newValue) {
-    auto* component = CreateComponent<::UserDataMoneyRewardListenerComponent>(GameComponentsLookup::UserDataMoneyRewardListener);
+    auto* component = TakeComponent<::UserDataMoneyRewardListenerComponent>(GameComponentsLookup::UserDataMoneyRewardListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::UserDataMoneyRewardListener, component);
+    AddTaken(GameComponentsLookup::UserDataMoneyRewardListener, component);
 }
 
 void GameEntity::ReplaceUserDataMoneyRewardListener(const std::shared_ptr<std::vector<IUserDataMoneyRewardListener*>>& newValue) {
-    auto* component = CreateComponent<::UserDataMoneyRewardListenerComponent>(GameComponentsLookup::UserDataMoneyRewardListener);
+    auto* component = TakeComponent<::UserDataMoneyRewardListenerComponent>(GameComponentsLookup::UserDataMoneyRewardListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::UserDataMoneyRewardListener, component);
+    ReplaceTaken(GameComponentsLookup::UserDataMoneyRewardListener, component);
 }
 
-void GameEntity::RemoveUserDataMoneyRewardListener() { RemoveComponent(GameComponentsLookup::UserDataMoneyRewardListener); }
+void GameEntity::RemoveUserDataMoneyRewardListener() { RemoveAt(GameComponentsLookup::UserDataMoneyRewardListener); }
 
 void GameEntity::AddUserDataMoneyRewardListener(IUserDataMoneyRewardListener* value) {
     auto list = hasUserDataMoneyRewardListener() ? userDataMoneyRewardListener().value : nullptr;
@@ -4467,23 +3640,19 @@ void GameEntity::RemoveUserDataMoneyRewardListener(IUserDataMoneyRewardListener*
     }
 }
 
-::UserDataRewardMultiplyListenerComponent& GameEntity::userDataRewardMultiplyListener() const { return GetComponentAs<::UserDataRewardMultiplyListenerComponent>(GameComponentsLookup::UserDataRewardMultiplyListener); }
-
-bool GameEntity::hasUserDataRewardMultiplyListener() const { return HasComponent(GameComponentsLookup::UserDataRewardMultiplyListener); }
-
 void GameEntity::AddUserDataRewardMultiplyListener(const std::shared_ptr<std::vector<IUserDataRewardMultiplyListener*>>& newValue) {
-    auto* component = CreateComponent<::UserDataRewardMultiplyListenerComponent>(GameComponentsLookup::UserDataRewardMultiplyListener);
+    auto* component = TakeComponent<::UserDataRewardMultiplyListenerComponent>(GameComponentsLookup::UserDataRewardMultiplyListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::UserDataRewardMultiplyListener, component);
+    AddTaken(GameComponentsLookup::UserDataRewardMultiplyListener, component);
 }
 
 void GameEntity::ReplaceUserDataRewardMultiplyListener(const std::shared_ptr<std::vector<IUserDataRewardMultiplyListener*>>& newValue) {
-    auto* component = CreateComponent<::UserDataRewardMultiplyListenerComponent>(GameComponentsLookup::UserDataRewardMultiplyListener);
+    auto* component = TakeComponent<::UserDataRewardMultiplyListenerComponent>(GameComponentsLookup::UserDataRewardMultiplyListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::UserDataRewardMultiplyListener, component);
+    ReplaceTaken(GameComponentsLookup::UserDataRewardMultiplyListener, component);
 }
 
-void GameEntity::RemoveUserDataRewardMultiplyListener() { RemoveComponent(GameComponentsLookup::UserDataRewardMultiplyListener); }
+void GameEntity::RemoveUserDataRewardMultiplyListener() { RemoveAt(GameComponentsLookup::UserDataRewardMultiplyListener); }
 
 void GameEntity::AddUserDataRewardMultiplyListener(IUserDataRewardMultiplyListener* value) {
     auto list = hasUserDataRewardMultiplyListener() ? userDataRewardMultiplyListener().value : nullptr;
@@ -4505,23 +3674,19 @@ void GameEntity::RemoveUserDataRewardMultiplyListener(IUserDataRewardMultiplyLis
     }
 }
 
-::UserDataTotalScoreListenerComponent& GameEntity::userDataTotalScoreListener() const { return GetComponentAs<::UserDataTotalScoreListenerComponent>(GameComponentsLookup::UserDataTotalScoreListener); }
-
-bool GameEntity::hasUserDataTotalScoreListener() const { return HasComponent(GameComponentsLookup::UserDataTotalScoreListener); }
-
 void GameEntity::AddUserDataTotalScoreListener(const std::shared_ptr<std::vector<IUserDataTotalScoreListener*>>& newValue) {
-    auto* component = CreateComponent<::UserDataTotalScoreListenerComponent>(GameComponentsLookup::UserDataTotalScoreListener);
+    auto* component = TakeComponent<::UserDataTotalScoreListenerComponent>(GameComponentsLookup::UserDataTotalScoreListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::UserDataTotalScoreListener, component);
+    AddTaken(GameComponentsLookup::UserDataTotalScoreListener, component);
 }
 
 void GameEntity::ReplaceUserDataTotalScoreListener(const std::shared_ptr<std::vector<IUserDataTotalScoreListener*>>& newValue) {
-    auto* component = CreateComponent<::UserDataTotalScoreListenerComponent>(GameComponentsLookup::UserDataTotalScoreListener);
+    auto* component = TakeComponent<::UserDataTotalScoreListenerComponent>(GameComponentsLookup::UserDataTotalScoreListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::UserDataTotalScoreListener, component);
+    ReplaceTaken(GameComponentsLookup::UserDataTotalScoreListener, component);
 }
 
-void GameEntity::RemoveUserDataTotalScoreListener() { RemoveComponent(GameComponentsLookup::UserDataTotalScoreListener); }
+void GameEntity::RemoveUserDataTotalScoreListener() { RemoveAt(GameComponentsLookup::UserDataTotalScoreListener); }
 
 void GameEntity::AddUserDataTotalScoreListener(IUserDataTotalScoreListener* value) {
     auto list = hasUserDataTotalScoreListener() ? userDataTotalScoreListener().value : nullptr;
@@ -4543,41 +3708,33 @@ void GameEntity::RemoveUserDataTotalScoreListener(IUserDataTotalScoreListener* v
     }
 }
 
-::VelocityChangeComponent& GameEntity::velocityChange() const { return GetComponentAs<::VelocityChangeComponent>(GameComponentsLookup::VelocityChange); }
-
-bool GameEntity::hasVelocityChange() const { return HasComponent(GameComponentsLookup::VelocityChange); }
-
 void GameEntity::AddVelocityChange(const engine::Vector3& newValue) {
-    auto* component = CreateComponent<::VelocityChangeComponent>(GameComponentsLookup::VelocityChange);
+    auto* component = TakeComponent<::VelocityChangeComponent>(GameComponentsLookup::VelocityChange);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::VelocityChange, component);
+    AddTaken(GameComponentsLookup::VelocityChange, component);
 }
 
 void GameEntity::ReplaceVelocityChange(const engine::Vector3& newValue) {
-    auto* component = CreateComponent<::VelocityChangeComponent>(GameComponentsLookup::VelocityChange);
+    auto* component = TakeComponent<::VelocityChangeComponent>(GameComponentsLookup::VelocityChange);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::VelocityChange, component);
+    ReplaceTaken(GameComponentsLookup::VelocityChange, component);
 }
 
-void GameEntity::RemoveVelocityChange() { RemoveComponent(GameComponentsLookup::VelocityChange); }
-
-::VelocityChangeListenerComponent& GameEntity::velocityChangeListener() const { return GetComponentAs<::VelocityChangeListenerComponent>(GameComponentsLookup::VelocityChangeListener); }
-
-bool GameEntity::hasVelocityChangeListener() const { return HasComponent(GameComponentsLookup::VelocityChangeListener); }
+void GameEntity::RemoveVelocityChange() { RemoveAt(GameComponentsLookup::VelocityChange); }
 
 void GameEntity::AddVelocityChangeListener(const std::shared_ptr<std::vector<IVelocityChangeListener*>>& newValue) {
-    auto* component = CreateComponent<::VelocityChangeListenerComponent>(GameComponentsLookup::VelocityChangeListener);
+    auto* component = TakeComponent<::VelocityChangeListenerComponent>(GameComponentsLookup::VelocityChangeListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::VelocityChangeListener, component);
+    AddTaken(GameComponentsLookup::VelocityChangeListener, component);
 }
 
 void GameEntity::ReplaceVelocityChangeListener(const std::shared_ptr<std::vector<IVelocityChangeListener*>>& newValue) {
-    auto* component = CreateComponent<::VelocityChangeListenerComponent>(GameComponentsLookup::VelocityChangeListener);
+    auto* component = TakeComponent<::VelocityChangeListenerComponent>(GameComponentsLookup::VelocityChangeListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::VelocityChangeListener, component);
+    ReplaceTaken(GameComponentsLookup::VelocityChangeListener, component);
 }
 
-void GameEntity::RemoveVelocityChangeListener() { RemoveComponent(GameComponentsLookup::VelocityChangeListener); }
+void GameEntity::RemoveVelocityChangeListener() { RemoveAt(GameComponentsLookup::VelocityChangeListener); }
 
 void GameEntity::AddVelocityChangeListener(IVelocityChangeListener* value) {
     auto list = hasVelocityChangeListener() ? velocityChangeListener().value : nullptr;
@@ -4599,23 +3756,19 @@ void GameEntity::RemoveVelocityChangeListener(IVelocityChangeListener* value, bo
     }
 }
 
-::VirtualCameraFollowTargetListenerComponent& GameEntity::virtualCameraFollowTargetListener() const { return GetComponentAs<::VirtualCameraFollowTargetListenerComponent>(GameComponentsLookup::VirtualCameraFollowTargetListener); }
-
-bool GameEntity::hasVirtualCameraFollowTargetListener() const { return HasComponent(GameComponentsLookup::VirtualCameraFollowTargetListener); }
-
 void GameEntity::AddVirtualCameraFollowTargetListener(const std::shared_ptr<std::vector<IVirtualCameraFollowTargetListener*>>& newValue) {
-    auto* component = CreateComponent<::VirtualCameraFollowTargetListenerComponent>(GameComponentsLookup::VirtualCameraFollowTargetListener);
+    auto* component = TakeComponent<::VirtualCameraFollowTargetListenerComponent>(GameComponentsLookup::VirtualCameraFollowTargetListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::VirtualCameraFollowTargetListener, component);
+    AddTaken(GameComponentsLookup::VirtualCameraFollowTargetListener, component);
 }
 
 void GameEntity::ReplaceVirtualCameraFollowTargetListener(const std::shared_ptr<std::vector<IVirtualCameraFollowTargetListener*>>& newValue) {
-    auto* component = CreateComponent<::VirtualCameraFollowTargetListenerComponent>(GameComponentsLookup::VirtualCameraFollowTargetListener);
+    auto* component = TakeComponent<::VirtualCameraFollowTargetListenerComponent>(GameComponentsLookup::VirtualCameraFollowTargetListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::VirtualCameraFollowTargetListener, component);
+    ReplaceTaken(GameComponentsLookup::VirtualCameraFollowTargetListener, component);
 }
 
-void GameEntity::RemoveVirtualCameraFollowTargetListener() { RemoveComponent(GameComponentsLookup::VirtualCameraFollowTargetListener); }
+void GameEntity::RemoveVirtualCameraFollowTargetListener() { RemoveAt(GameComponentsLookup::VirtualCameraFollowTargetListener); }
 
 void GameEntity::AddVirtualCameraFollowTargetListener(IVirtualCameraFollowTargetListener* value) {
     auto list = hasVirtualCameraFollowTargetListener() ? virtualCameraFollowTargetListener().value : nullptr;
@@ -4637,23 +3790,19 @@ void GameEntity::RemoveVirtualCameraFollowTargetListener(IVirtualCameraFollowTar
     }
 }
 
-::VirtualCameraLookAtTargetListenerComponent& GameEntity::virtualCameraLookAtTargetListener() const { return GetComponentAs<::VirtualCameraLookAtTargetListenerComponent>(GameComponentsLookup::VirtualCameraLookAtTargetListener); }
-
-bool GameEntity::hasVirtualCameraLookAtTargetListener() const { return HasComponent(GameComponentsLookup::VirtualCameraLookAtTargetListener); }
-
 void GameEntity::AddVirtualCameraLookAtTargetListener(const std::shared_ptr<std::vector<IVirtualCameraLookAtTargetListener*>>& newValue) {
-    auto* component = CreateComponent<::VirtualCameraLookAtTargetListenerComponent>(GameComponentsLookup::VirtualCameraLookAtTargetListener);
+    auto* component = TakeComponent<::VirtualCameraLookAtTargetListenerComponent>(GameComponentsLookup::VirtualCameraLookAtTargetListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::VirtualCameraLookAtTargetListener, component);
+    AddTaken(GameComponentsLookup::VirtualCameraLookAtTargetListener, component);
 }
 
 void GameEntity::ReplaceVirtualCameraLookAtTargetListener(const std::shared_ptr<std::vector<IVirtualCameraLookAtTargetListener*>>& newValue) {
-    auto* component = CreateComponent<::VirtualCameraLookAtTargetListenerComponent>(GameComponentsLookup::VirtualCameraLookAtTargetListener);
+    auto* component = TakeComponent<::VirtualCameraLookAtTargetListenerComponent>(GameComponentsLookup::VirtualCameraLookAtTargetListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::VirtualCameraLookAtTargetListener, component);
+    ReplaceTaken(GameComponentsLookup::VirtualCameraLookAtTargetListener, component);
 }
 
-void GameEntity::RemoveVirtualCameraLookAtTargetListener() { RemoveComponent(GameComponentsLookup::VirtualCameraLookAtTargetListener); }
+void GameEntity::RemoveVirtualCameraLookAtTargetListener() { RemoveAt(GameComponentsLookup::VirtualCameraLookAtTargetListener); }
 
 void GameEntity::AddVirtualCameraLookAtTargetListener(IVirtualCameraLookAtTargetListener* value) {
     auto list = hasVirtualCameraLookAtTargetListener() ? virtualCameraLookAtTargetListener().value : nullptr;
@@ -4675,23 +3824,19 @@ void GameEntity::RemoveVirtualCameraLookAtTargetListener(IVirtualCameraLookAtTar
     }
 }
 
-::VirtualCameraPriorityListenerComponent& GameEntity::virtualCameraPriorityListener() const { return GetComponentAs<::VirtualCameraPriorityListenerComponent>(GameComponentsLookup::VirtualCameraPriorityListener); }
-
-bool GameEntity::hasVirtualCameraPriorityListener() const { return HasComponent(GameComponentsLookup::VirtualCameraPriorityListener); }
-
 void GameEntity::AddVirtualCameraPriorityListener(const std::shared_ptr<std::vector<IVirtualCameraPriorityListener*>>& newValue) {
-    auto* component = CreateComponent<::VirtualCameraPriorityListenerComponent>(GameComponentsLookup::VirtualCameraPriorityListener);
+    auto* component = TakeComponent<::VirtualCameraPriorityListenerComponent>(GameComponentsLookup::VirtualCameraPriorityListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::VirtualCameraPriorityListener, component);
+    AddTaken(GameComponentsLookup::VirtualCameraPriorityListener, component);
 }
 
 void GameEntity::ReplaceVirtualCameraPriorityListener(const std::shared_ptr<std::vector<IVirtualCameraPriorityListener*>>& newValue) {
-    auto* component = CreateComponent<::VirtualCameraPriorityListenerComponent>(GameComponentsLookup::VirtualCameraPriorityListener);
+    auto* component = TakeComponent<::VirtualCameraPriorityListenerComponent>(GameComponentsLookup::VirtualCameraPriorityListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::VirtualCameraPriorityListener, component);
+    ReplaceTaken(GameComponentsLookup::VirtualCameraPriorityListener, component);
 }
 
-void GameEntity::RemoveVirtualCameraPriorityListener() { RemoveComponent(GameComponentsLookup::VirtualCameraPriorityListener); }
+void GameEntity::RemoveVirtualCameraPriorityListener() { RemoveAt(GameComponentsLookup::VirtualCameraPriorityListener); }
 
 void GameEntity::AddVirtualCameraPriorityListener(IVirtualCameraPriorityListener* value) {
     auto list = hasVirtualCameraPriorityListener() ? virtualCameraPriorityListener().value : nullptr;
@@ -4713,23 +3858,19 @@ void GameEntity::RemoveVirtualCameraPriorityListener(IVirtualCameraPriorityListe
     }
 }
 
-::XAxisRotationListenerComponent& GameEntity::xAxisRotationListener() const { return GetComponentAs<::XAxisRotationListenerComponent>(GameComponentsLookup::XAxisRotationListener); }
-
-bool GameEntity::hasXAxisRotationListener() const { return HasComponent(GameComponentsLookup::XAxisRotationListener); }
-
 void GameEntity::AddXAxisRotationListener(const std::shared_ptr<std::vector<IXAxisRotationListener*>>& newValue) {
-    auto* component = CreateComponent<::XAxisRotationListenerComponent>(GameComponentsLookup::XAxisRotationListener);
+    auto* component = TakeComponent<::XAxisRotationListenerComponent>(GameComponentsLookup::XAxisRotationListener);
     component->value = newValue;
-    AddComponent(GameComponentsLookup::XAxisRotationListener, component);
+    AddTaken(GameComponentsLookup::XAxisRotationListener, component);
 }
 
 void GameEntity::ReplaceXAxisRotationListener(const std::shared_ptr<std::vector<IXAxisRotationListener*>>& newValue) {
-    auto* component = CreateComponent<::XAxisRotationListenerComponent>(GameComponentsLookup::XAxisRotationListener);
+    auto* component = TakeComponent<::XAxisRotationListenerComponent>(GameComponentsLookup::XAxisRotationListener);
     component->value = newValue;
-    ReplaceComponent(GameComponentsLookup::XAxisRotationListener, component);
+    ReplaceTaken(GameComponentsLookup::XAxisRotationListener, component);
 }
 
-void GameEntity::RemoveXAxisRotationListener() { RemoveComponent(GameComponentsLookup::XAxisRotationListener); }
+void GameEntity::RemoveXAxisRotationListener() { RemoveAt(GameComponentsLookup::XAxisRotationListener); }
 
 void GameEntity::AddXAxisRotationListener(IXAxisRotationListener* value) {
     auto list = hasXAxisRotationListener() ? xAxisRotationListener().value : nullptr;

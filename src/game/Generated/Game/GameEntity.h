@@ -50,1149 +50,1149 @@ public:
     static ::ShootEventComponent shootEventComponent;
     static ::TurretComponent turretComponent;
 
-    bool isActivateMove() const;
+    bool isActivateMove() const { return HasAt(GameComponentsLookup::ActivateMove); }
     void isActivateMove(bool value);
 
-    ::ActivateSearchingComponent& activateSearching() const;
-    bool hasActivateSearching() const;
+    ::ActivateSearchingComponent& activateSearching() const { return ComponentAt<::ActivateSearchingComponent>(GameComponentsLookup::ActivateSearching); }
+    bool hasActivateSearching() const { return HasAt(GameComponentsLookup::ActivateSearching); }
     void AddActivateSearching(float newValue);
     void ReplaceActivateSearching(float newValue);
     void RemoveActivateSearching();
 
-    ::AdsActiveStateListenerComponent& adsActiveStateListener() const;
-    bool hasAdsActiveStateListener() const;
+    ::AdsActiveStateListenerComponent& adsActiveStateListener() const { return ComponentAt<::AdsActiveStateListenerComponent>(GameComponentsLookup::AdsActiveStateListener); }
+    bool hasAdsActiveStateListener() const { return HasAt(GameComponentsLookup::AdsActiveStateListener); }
     void AddAdsActiveStateListener(const std::shared_ptr<std::vector<IAdsActiveStateListener*>>& newValue);
     void ReplaceAdsActiveStateListener(const std::shared_ptr<std::vector<IAdsActiveStateListener*>>& newValue);
     void RemoveAdsActiveStateListener();
     void AddAdsActiveStateListener(IAdsActiveStateListener* value);
     void RemoveAdsActiveStateListener(IAdsActiveStateListener* value, bool removeComponentWhenEmpty = true);
 
-    ::AdsRewardResultListenerComponent& adsRewardResultListener() const;
-    bool hasAdsRewardResultListener() const;
+    ::AdsRewardResultListenerComponent& adsRewardResultListener() const { return ComponentAt<::AdsRewardResultListenerComponent>(GameComponentsLookup::AdsRewardResultListener); }
+    bool hasAdsRewardResultListener() const { return HasAt(GameComponentsLookup::AdsRewardResultListener); }
     void AddAdsRewardResultListener(const std::shared_ptr<std::vector<IAdsRewardResultListener*>>& newValue);
     void ReplaceAdsRewardResultListener(const std::shared_ptr<std::vector<IAdsRewardResultListener*>>& newValue);
     void RemoveAdsRewardResultListener();
     void AddAdsRewardResultListener(IAdsRewardResultListener* value);
     void RemoveAdsRewardResultListener(IAdsRewardResultListener* value, bool removeComponentWhenEmpty = true);
 
-    ::AllEnemyOnLevelComponent& allEnemyOnLevel() const;
-    bool hasAllEnemyOnLevel() const;
+    ::AllEnemyOnLevelComponent& allEnemyOnLevel() const { return ComponentAt<::AllEnemyOnLevelComponent>(GameComponentsLookup::AllEnemyOnLevel); }
+    bool hasAllEnemyOnLevel() const { return HasAt(GameComponentsLookup::AllEnemyOnLevel); }
     void AddAllEnemyOnLevel(std::int32_t newValue);
     void ReplaceAllEnemyOnLevel(std::int32_t newValue);
     void RemoveAllEnemyOnLevel();
 
-    ::AllEnemyOnLevelListenerComponent& allEnemyOnLevelListener() const;
-    bool hasAllEnemyOnLevelListener() const;
+    ::AllEnemyOnLevelListenerComponent& allEnemyOnLevelListener() const { return ComponentAt<::AllEnemyOnLevelListenerComponent>(GameComponentsLookup::AllEnemyOnLevelListener); }
+    bool hasAllEnemyOnLevelListener() const { return HasAt(GameComponentsLookup::AllEnemyOnLevelListener); }
     void AddAllEnemyOnLevelListener(const std::shared_ptr<std::vector<IAllEnemyOnLevelListener*>>& newValue);
     void ReplaceAllEnemyOnLevelListener(const std::shared_ptr<std::vector<IAllEnemyOnLevelListener*>>& newValue);
     void RemoveAllEnemyOnLevelListener();
     void AddAllEnemyOnLevelListener(IAllEnemyOnLevelListener* value);
     void RemoveAllEnemyOnLevelListener(IAllEnemyOnLevelListener* value, bool removeComponentWhenEmpty = true);
 
-    ::AnimationSpeedComponent& animationSpeed() const;
-    bool hasAnimationSpeed() const;
+    ::AnimationSpeedComponent& animationSpeed() const { return ComponentAt<::AnimationSpeedComponent>(GameComponentsLookup::AnimationSpeed); }
+    bool hasAnimationSpeed() const { return HasAt(GameComponentsLookup::AnimationSpeed); }
     void AddAnimationSpeed(float newValue);
     void ReplaceAnimationSpeed(float newValue);
     void RemoveAnimationSpeed();
 
-    ::AnimationSpeedListenerComponent& animationSpeedListener() const;
-    bool hasAnimationSpeedListener() const;
+    ::AnimationSpeedListenerComponent& animationSpeedListener() const { return ComponentAt<::AnimationSpeedListenerComponent>(GameComponentsLookup::AnimationSpeedListener); }
+    bool hasAnimationSpeedListener() const { return HasAt(GameComponentsLookup::AnimationSpeedListener); }
     void AddAnimationSpeedListener(const std::shared_ptr<std::vector<IAnimationSpeedListener*>>& newValue);
     void ReplaceAnimationSpeedListener(const std::shared_ptr<std::vector<IAnimationSpeedListener*>>& newValue);
     void RemoveAnimationSpeedListener();
     void AddAnimationSpeedListener(IAnimationSpeedListener* value);
     void RemoveAnimationSpeedListener(IAnimationSpeedListener* value, bool removeComponentWhenEmpty = true);
 
-    ::AnimatorComponent& animator() const;
-    bool hasAnimator() const;
+    ::AnimatorComponent& animator() const { return ComponentAt<::AnimatorComponent>(GameComponentsLookup::Animator); }
+    bool hasAnimator() const { return HasAt(GameComponentsLookup::Animator); }
     void AddAnimator(const engine::Ref<engine::Animator>& newValue);
     void ReplaceAnimator(const engine::Ref<engine::Animator>& newValue);
     void RemoveAnimator();
 
-    ::AnimatorListenerComponent& animatorListener() const;
-    bool hasAnimatorListener() const;
+    ::AnimatorListenerComponent& animatorListener() const { return ComponentAt<::AnimatorListenerComponent>(GameComponentsLookup::AnimatorListener); }
+    bool hasAnimatorListener() const { return HasAt(GameComponentsLookup::AnimatorListener); }
     void AddAnimatorListener(const std::shared_ptr<std::vector<IAnimatorListener*>>& newValue);
     void ReplaceAnimatorListener(const std::shared_ptr<std::vector<IAnimatorListener*>>& newValue);
     void RemoveAnimatorListener();
     void AddAnimatorListener(IAnimatorListener* value);
     void RemoveAnimatorListener(IAnimatorListener* value, bool removeComponentWhenEmpty = true);
 
-    ::ArrowHideComponent& arrowHide() const;
-    bool hasArrowHide() const;
+    ::ArrowHideComponent& arrowHide() const { return ComponentAt<::ArrowHideComponent>(GameComponentsLookup::ArrowHide); }
+    bool hasArrowHide() const { return HasAt(GameComponentsLookup::ArrowHide); }
     void AddArrowHide(bool newValue);
     void ReplaceArrowHide(bool newValue);
     void RemoveArrowHide();
 
-    ::ArrowHideHelComponent& arrowHideHel() const;
-    bool hasArrowHideHel() const;
+    ::ArrowHideHelComponent& arrowHideHel() const { return ComponentAt<::ArrowHideHelComponent>(GameComponentsLookup::ArrowHideHel); }
+    bool hasArrowHideHel() const { return HasAt(GameComponentsLookup::ArrowHideHel); }
     void AddArrowHideHel(bool newValue);
     void ReplaceArrowHideHel(bool newValue);
     void RemoveArrowHideHel();
 
-    ::ArrowHideHelListenerComponent& arrowHideHelListener() const;
-    bool hasArrowHideHelListener() const;
+    ::ArrowHideHelListenerComponent& arrowHideHelListener() const { return ComponentAt<::ArrowHideHelListenerComponent>(GameComponentsLookup::ArrowHideHelListener); }
+    bool hasArrowHideHelListener() const { return HasAt(GameComponentsLookup::ArrowHideHelListener); }
     void AddArrowHideHelListener(const std::shared_ptr<std::vector<IArrowHideHelListener*>>& newValue);
     void ReplaceArrowHideHelListener(const std::shared_ptr<std::vector<IArrowHideHelListener*>>& newValue);
     void RemoveArrowHideHelListener();
     void AddArrowHideHelListener(IArrowHideHelListener* value);
     void RemoveArrowHideHelListener(IArrowHideHelListener* value, bool removeComponentWhenEmpty = true);
 
-    ::ArrowHideListenerComponent& arrowHideListener() const;
-    bool hasArrowHideListener() const;
+    ::ArrowHideListenerComponent& arrowHideListener() const { return ComponentAt<::ArrowHideListenerComponent>(GameComponentsLookup::ArrowHideListener); }
+    bool hasArrowHideListener() const { return HasAt(GameComponentsLookup::ArrowHideListener); }
     void AddArrowHideListener(const std::shared_ptr<std::vector<IArrowHideListener*>>& newValue);
     void ReplaceArrowHideListener(const std::shared_ptr<std::vector<IArrowHideListener*>>& newValue);
     void RemoveArrowHideListener();
     void AddArrowHideListener(IArrowHideListener* value);
     void RemoveArrowHideListener(IArrowHideListener* value, bool removeComponentWhenEmpty = true);
 
-    ::ArrowPositionComponent& arrowPosition() const;
-    bool hasArrowPosition() const;
+    ::ArrowPositionComponent& arrowPosition() const { return ComponentAt<::ArrowPositionComponent>(GameComponentsLookup::ArrowPosition); }
+    bool hasArrowPosition() const { return HasAt(GameComponentsLookup::ArrowPosition); }
     void AddArrowPosition(const engine::Vector3& newValue);
     void ReplaceArrowPosition(const engine::Vector3& newValue);
     void RemoveArrowPosition();
 
-    ::ArrowPositionHelComponent& arrowPositionHel() const;
-    bool hasArrowPositionHel() const;
+    ::ArrowPositionHelComponent& arrowPositionHel() const { return ComponentAt<::ArrowPositionHelComponent>(GameComponentsLookup::ArrowPositionHel); }
+    bool hasArrowPositionHel() const { return HasAt(GameComponentsLookup::ArrowPositionHel); }
     void AddArrowPositionHel(const engine::Vector3& newValue);
     void ReplaceArrowPositionHel(const engine::Vector3& newValue);
     void RemoveArrowPositionHel();
 
-    ::ArrowPositionHelListenerComponent& arrowPositionHelListener() const;
-    bool hasArrowPositionHelListener() const;
+    ::ArrowPositionHelListenerComponent& arrowPositionHelListener() const { return ComponentAt<::ArrowPositionHelListenerComponent>(GameComponentsLookup::ArrowPositionHelListener); }
+    bool hasArrowPositionHelListener() const { return HasAt(GameComponentsLookup::ArrowPositionHelListener); }
     void AddArrowPositionHelListener(const std::shared_ptr<std::vector<IArrowPositionHelListener*>>& newValue);
     void ReplaceArrowPositionHelListener(const std::shared_ptr<std::vector<IArrowPositionHelListener*>>& newValue);
     void RemoveArrowPositionHelListener();
     void AddArrowPositionHelListener(IArrowPositionHelListener* value);
     void RemoveArrowPositionHelListener(IArrowPositionHelListener* value, bool removeComponentWhenEmpty = true);
 
-    ::ArrowPositionListenerComponent& arrowPositionListener() const;
-    bool hasArrowPositionListener() const;
+    ::ArrowPositionListenerComponent& arrowPositionListener() const { return ComponentAt<::ArrowPositionListenerComponent>(GameComponentsLookup::ArrowPositionListener); }
+    bool hasArrowPositionListener() const { return HasAt(GameComponentsLookup::ArrowPositionListener); }
     void AddArrowPositionListener(const std::shared_ptr<std::vector<IArrowPositionListener*>>& newValue);
     void ReplaceArrowPositionListener(const std::shared_ptr<std::vector<IArrowPositionListener*>>& newValue);
     void RemoveArrowPositionListener();
     void AddArrowPositionListener(IArrowPositionListener* value);
     void RemoveArrowPositionListener(IArrowPositionListener* value, bool removeComponentWhenEmpty = true);
 
-    ::ArrowRotationComponent& arrowRotation() const;
-    bool hasArrowRotation() const;
+    ::ArrowRotationComponent& arrowRotation() const { return ComponentAt<::ArrowRotationComponent>(GameComponentsLookup::ArrowRotation); }
+    bool hasArrowRotation() const { return HasAt(GameComponentsLookup::ArrowRotation); }
     void AddArrowRotation(const engine::Quaternion& newValue);
     void ReplaceArrowRotation(const engine::Quaternion& newValue);
     void RemoveArrowRotation();
 
-    ::ArrowRotationHelComponent& arrowRotationHel() const;
-    bool hasArrowRotationHel() const;
+    ::ArrowRotationHelComponent& arrowRotationHel() const { return ComponentAt<::ArrowRotationHelComponent>(GameComponentsLookup::ArrowRotationHel); }
+    bool hasArrowRotationHel() const { return HasAt(GameComponentsLookup::ArrowRotationHel); }
     void AddArrowRotationHel(const engine::Quaternion& newValue);
     void ReplaceArrowRotationHel(const engine::Quaternion& newValue);
     void RemoveArrowRotationHel();
 
-    ::ArrowRotationHelListenerComponent& arrowRotationHelListener() const;
-    bool hasArrowRotationHelListener() const;
+    ::ArrowRotationHelListenerComponent& arrowRotationHelListener() const { return ComponentAt<::ArrowRotationHelListenerComponent>(GameComponentsLookup::ArrowRotationHelListener); }
+    bool hasArrowRotationHelListener() const { return HasAt(GameComponentsLookup::ArrowRotationHelListener); }
     void AddArrowRotationHelListener(const std::shared_ptr<std::vector<IArrowRotationHelListener*>>& newValue);
     void ReplaceArrowRotationHelListener(const std::shared_ptr<std::vector<IArrowRotationHelListener*>>& newValue);
     void RemoveArrowRotationHelListener();
     void AddArrowRotationHelListener(IArrowRotationHelListener* value);
     void RemoveArrowRotationHelListener(IArrowRotationHelListener* value, bool removeComponentWhenEmpty = true);
 
-    ::ArrowRotationListenerComponent& arrowRotationListener() const;
-    bool hasArrowRotationListener() const;
+    ::ArrowRotationListenerComponent& arrowRotationListener() const { return ComponentAt<::ArrowRotationListenerComponent>(GameComponentsLookup::ArrowRotationListener); }
+    bool hasArrowRotationListener() const { return HasAt(GameComponentsLookup::ArrowRotationListener); }
     void AddArrowRotationListener(const std::shared_ptr<std::vector<IArrowRotationListener*>>& newValue);
     void ReplaceArrowRotationListener(const std::shared_ptr<std::vector<IArrowRotationListener*>>& newValue);
     void RemoveArrowRotationListener();
     void AddArrowRotationListener(IArrowRotationListener* value);
     void RemoveArrowRotationListener(IArrowRotationListener* value, bool removeComponentWhenEmpty = true);
 
-    ::CameraPositionComponent& cameraPosition() const;
-    bool hasCameraPosition() const;
+    ::CameraPositionComponent& cameraPosition() const { return ComponentAt<::CameraPositionComponent>(GameComponentsLookup::CameraPosition); }
+    bool hasCameraPosition() const { return HasAt(GameComponentsLookup::CameraPosition); }
     void AddCameraPosition(const engine::Vector3& newValue);
     void ReplaceCameraPosition(const engine::Vector3& newValue);
     void RemoveCameraPosition();
 
-    ::CameraPositionListenerComponent& cameraPositionListener() const;
-    bool hasCameraPositionListener() const;
+    ::CameraPositionListenerComponent& cameraPositionListener() const { return ComponentAt<::CameraPositionListenerComponent>(GameComponentsLookup::CameraPositionListener); }
+    bool hasCameraPositionListener() const { return HasAt(GameComponentsLookup::CameraPositionListener); }
     void AddCameraPositionListener(const std::shared_ptr<std::vector<ICameraPositionListener*>>& newValue);
     void ReplaceCameraPositionListener(const std::shared_ptr<std::vector<ICameraPositionListener*>>& newValue);
     void RemoveCameraPositionListener();
     void AddCameraPositionListener(ICameraPositionListener* value);
     void RemoveCameraPositionListener(ICameraPositionListener* value, bool removeComponentWhenEmpty = true);
 
-    ::ColliderListenerComponent& colliderListener() const;
-    bool hasColliderListener() const;
+    ::ColliderListenerComponent& colliderListener() const { return ComponentAt<::ColliderListenerComponent>(GameComponentsLookup::ColliderListener); }
+    bool hasColliderListener() const { return HasAt(GameComponentsLookup::ColliderListener); }
     void AddColliderListener(const std::shared_ptr<std::vector<IColliderListener*>>& newValue);
     void ReplaceColliderListener(const std::shared_ptr<std::vector<IColliderListener*>>& newValue);
     void RemoveColliderListener();
     void AddColliderListener(IColliderListener* value);
     void RemoveColliderListener(IColliderListener* value, bool removeComponentWhenEmpty = true);
 
-    ::Core::Common::AdsActiveStateComponent& adsActiveState() const;
-    bool hasAdsActiveState() const;
+    ::Core::Common::AdsActiveStateComponent& adsActiveState() const { return ComponentAt<::Core::Common::AdsActiveStateComponent>(GameComponentsLookup::AdsActiveState); }
+    bool hasAdsActiveState() const { return HasAt(GameComponentsLookup::AdsActiveState); }
     void AddAdsActiveState(bool newValue);
     void ReplaceAdsActiveState(bool newValue);
     void RemoveAdsActiveState();
 
-    bool isStaticAdsCompleteLevelReward() const;
+    bool isStaticAdsCompleteLevelReward() const { return HasAt(GameComponentsLookup::AdsCompleteLevelReward); }
     void isStaticAdsCompleteLevelReward(bool value);
 
-    bool isAdsGameShowRequest() const;
+    bool isAdsGameShowRequest() const { return HasAt(GameComponentsLookup::AdsGameShowRequest); }
     void isAdsGameShowRequest(bool value);
 
-    bool isStaticAdsPartStoreItemReward() const;
+    bool isStaticAdsPartStoreItemReward() const { return HasAt(GameComponentsLookup::AdsPartStoreItemReward); }
     void isStaticAdsPartStoreItemReward(bool value);
 
-    bool isStaticAdsRevivalReward() const;
+    bool isStaticAdsRevivalReward() const { return HasAt(GameComponentsLookup::AdsRevivalReward); }
     void isStaticAdsRevivalReward(bool value);
 
-    ::Core::Common::AdsRewardResultComponent& adsRewardResult() const;
-    bool hasAdsRewardResult() const;
+    ::Core::Common::AdsRewardResultComponent& adsRewardResult() const { return ComponentAt<::Core::Common::AdsRewardResultComponent>(GameComponentsLookup::AdsRewardResult); }
+    bool hasAdsRewardResult() const { return HasAt(GameComponentsLookup::AdsRewardResult); }
     void AddAdsRewardResult(bool newValue);
     void ReplaceAdsRewardResult(bool newValue);
     void RemoveAdsRewardResult();
 
-    ::Core::Common::AdsShowCounterComponent& adsShowCounter() const;
-    bool hasAdsShowCounter() const;
+    ::Core::Common::AdsShowCounterComponent& adsShowCounter() const { return ComponentAt<::Core::Common::AdsShowCounterComponent>(GameComponentsLookup::AdsShowCounter); }
+    bool hasAdsShowCounter() const { return HasAt(GameComponentsLookup::AdsShowCounter); }
     void AddAdsShowCounter(std::int32_t newValue);
     void ReplaceAdsShowCounter(std::int32_t newValue);
     void RemoveAdsShowCounter();
 
-    bool isStaticAdsStoreReward() const;
+    bool isStaticAdsStoreReward() const { return HasAt(GameComponentsLookup::AdsStoreReward); }
     void isStaticAdsStoreReward(bool value);
 
-    ::Core::Common::ColliderComponent& collider() const;
-    bool hasCollider() const;
+    ::Core::Common::ColliderComponent& collider() const { return ComponentAt<::Core::Common::ColliderComponent>(GameComponentsLookup::Collider); }
+    bool hasCollider() const { return HasAt(GameComponentsLookup::Collider); }
     void AddCollider(const engine::Ref<engine::Collider>& newValue);
     void ReplaceCollider(const engine::Ref<engine::Collider>& newValue);
     void RemoveCollider();
 
-    bool isStaticCurrentGame() const;
+    bool isStaticCurrentGame() const { return HasAt(GameComponentsLookup::CurrentGame); }
     void isStaticCurrentGame(bool value);
 
-    ::Core::Common::GameObjectEnabledComponent& gameObjectEnabled() const override;
-    bool hasGameObjectEnabled() const override;
+    ::Core::Common::GameObjectEnabledComponent& gameObjectEnabled() const override { return ComponentAt<::Core::Common::GameObjectEnabledComponent>(GameComponentsLookup::GameObjectEnabled); }
+    bool hasGameObjectEnabled() const override { return HasAt(GameComponentsLookup::GameObjectEnabled); }
     void AddGameObjectEnabled(bool newValue) override;
     void ReplaceGameObjectEnabled(bool newValue) override;
     void RemoveGameObjectEnabled() override;
 
-    bool isGameStarted() const;
+    bool isGameStarted() const { return HasAt(GameComponentsLookup::GameStarted); }
     void isGameStarted(bool value);
 
-    ::Core::Common::HashCodeComponent& hashCode() const override;
-    bool hasHashCode() const override;
+    ::Core::Common::HashCodeComponent& hashCode() const override { return ComponentAt<::Core::Common::HashCodeComponent>(GameComponentsLookup::HashCode); }
+    bool hasHashCode() const override { return HasAt(GameComponentsLookup::HashCode); }
     void AddHashCode(std::int32_t newValue) override;
     void ReplaceHashCode(std::int32_t newValue) override;
     void RemoveHashCode() override;
 
-    bool isPoolObject() const;
+    bool isPoolObject() const { return HasAt(GameComponentsLookup::PoolObject); }
     void isPoolObject(bool value);
 
-    ::Core::Common::PositionComponent& position() const;
-    bool hasPosition() const;
+    ::Core::Common::PositionComponent& position() const { return ComponentAt<::Core::Common::PositionComponent>(GameComponentsLookup::Position); }
+    bool hasPosition() const { return HasAt(GameComponentsLookup::Position); }
     void AddPosition(const engine::Vector3& newValue);
     void ReplacePosition(const engine::Vector3& newValue);
     void RemovePosition();
 
-    ::Core::Common::RectComponent& rect() const;
-    bool hasRect() const;
+    ::Core::Common::RectComponent& rect() const { return ComponentAt<::Core::Common::RectComponent>(GameComponentsLookup::Rect); }
+    bool hasRect() const { return HasAt(GameComponentsLookup::Rect); }
     void AddRect(const engine::Rect& newValue);
     void ReplaceRect(const engine::Rect& newValue);
     void RemoveRect();
 
-    ::Core::Common::RigidbodyComponent& rigidbody() const;
-    bool hasRigidbody() const;
+    ::Core::Common::RigidbodyComponent& rigidbody() const { return ComponentAt<::Core::Common::RigidbodyComponent>(GameComponentsLookup::Rigidbody); }
+    bool hasRigidbody() const { return HasAt(GameComponentsLookup::Rigidbody); }
     void AddRigidbody(const engine::Ref<engine::Rigidbody>& newValue);
     void ReplaceRigidbody(const engine::Ref<engine::Rigidbody>& newValue);
     void RemoveRigidbody();
 
-    ::Core::Common::RotationComponent& rotation() const;
-    bool hasRotation() const;
+    ::Core::Common::RotationComponent& rotation() const { return ComponentAt<::Core::Common::RotationComponent>(GameComponentsLookup::Rotation); }
+    bool hasRotation() const { return HasAt(GameComponentsLookup::Rotation); }
     void AddRotation(const engine::Quaternion& newValue);
     void ReplaceRotation(const engine::Quaternion& newValue);
     void RemoveRotation();
 
-    ::Core::Common::ScaleComponent& scale() const;
-    bool hasScale() const;
+    ::Core::Common::ScaleComponent& scale() const { return ComponentAt<::Core::Common::ScaleComponent>(GameComponentsLookup::Scale); }
+    bool hasScale() const { return HasAt(GameComponentsLookup::Scale); }
     void AddScale(const engine::Vector3& newValue);
     void ReplaceScale(const engine::Vector3& newValue);
     void RemoveScale();
 
-    ::Core::Common::TransformComponent& transform() const;
-    bool hasTransform() const;
+    ::Core::Common::TransformComponent& transform() const { return ComponentAt<::Core::Common::TransformComponent>(GameComponentsLookup::Transform); }
+    bool hasTransform() const { return HasAt(GameComponentsLookup::Transform); }
     void AddTransform(const engine::Ref<engine::Transform>& newValue);
     void ReplaceTransform(const engine::Ref<engine::Transform>& newValue);
     void RemoveTransform();
 
-    ::Core::DataStorage::DataKeyComponent& dataKey() const;
-    bool hasDataKey() const;
+    ::Core::DataStorage::DataKeyComponent& dataKey() const { return ComponentAt<::Core::DataStorage::DataKeyComponent>(GameComponentsLookup::DataKey); }
+    bool hasDataKey() const { return HasAt(GameComponentsLookup::DataKey); }
     void AddDataKey(const std::string& newValue);
     void ReplaceDataKey(const std::string& newValue);
     void RemoveDataKey();
 
-    bool systemTriggerLoadData() const;
+    bool systemTriggerLoadData() const { return HasAt(GameComponentsLookup::LoadData); }
     void systemTriggerLoadData(bool value);
 
-    bool systemTriggerLoadingDataFailed() const;
+    bool systemTriggerLoadingDataFailed() const { return HasAt(GameComponentsLookup::LoadingDataFailed); }
     void systemTriggerLoadingDataFailed(bool value);
 
-    bool systemTriggerLoadingDataSuccessful() const;
+    bool systemTriggerLoadingDataSuccessful() const { return HasAt(GameComponentsLookup::LoadingDataSuccessful); }
     void systemTriggerLoadingDataSuccessful(bool value);
 
-    bool systemTriggerSaveData() const;
+    bool systemTriggerSaveData() const { return HasAt(GameComponentsLookup::SaveData); }
     void systemTriggerSaveData(bool value);
 
-    bool isStaticCurrentGameLevel() const;
+    bool isStaticCurrentGameLevel() const { return HasAt(GameComponentsLookup::CurrentGameLevel); }
     void isStaticCurrentGameLevel(bool value);
 
-    bool isGameLevelCleanup() const;
+    bool isGameLevelCleanup() const { return HasAt(GameComponentsLookup::GameLevelCleanup); }
     void isGameLevelCleanup(bool value);
 
-    ::Core::GameLevels::GameLevelsLoadRuleComponent& gameLevelsLoadRule() const;
-    bool hasGameLevelsLoadRule() const;
+    ::Core::GameLevels::GameLevelsLoadRuleComponent& gameLevelsLoadRule() const { return ComponentAt<::Core::GameLevels::GameLevelsLoadRuleComponent>(GameComponentsLookup::GameLevelsLoadRule); }
+    bool hasGameLevelsLoadRule() const { return HasAt(GameComponentsLookup::GameLevelsLoadRule); }
     void AddGameLevelsLoadRule(const std::shared_ptr<::Services::GameLevelsLoadRule::IGameLevelsLoadRule>& newValue);
     void ReplaceGameLevelsLoadRule(const std::shared_ptr<::Services::GameLevelsLoadRule::IGameLevelsLoadRule>& newValue);
     void RemoveGameLevelsLoadRule();
 
-    bool isLevel() const;
+    bool isLevel() const { return HasAt(GameComponentsLookup::Level); }
     void isLevel(bool value);
 
-    bool isJoystickActive() const;
+    bool isJoystickActive() const { return HasAt(GameComponentsLookup::JoystickActive); }
     void isJoystickActive(bool value);
 
-    ::Core::Input::JoystickAxisOptionsComponent& joystickAxisOptions() const;
-    bool hasJoystickAxisOptions() const;
+    ::Core::Input::JoystickAxisOptionsComponent& joystickAxisOptions() const { return ComponentAt<::Core::Input::JoystickAxisOptionsComponent>(GameComponentsLookup::JoystickAxisOptions); }
+    bool hasJoystickAxisOptions() const { return HasAt(GameComponentsLookup::JoystickAxisOptions); }
     void AddJoystickAxisOptions(::Core::Input::AxisOptions newValue);
     void ReplaceJoystickAxisOptions(::Core::Input::AxisOptions newValue);
     void RemoveJoystickAxisOptions();
 
-    ::Core::Input::JoystickBackgroundAnchoredPositionComponent& joystickBackgroundAnchoredPosition() const;
-    bool hasJoystickBackgroundAnchoredPosition() const;
+    ::Core::Input::JoystickBackgroundAnchoredPositionComponent& joystickBackgroundAnchoredPosition() const { return ComponentAt<::Core::Input::JoystickBackgroundAnchoredPositionComponent>(GameComponentsLookup::JoystickBackgroundAnchoredPosition); }
+    bool hasJoystickBackgroundAnchoredPosition() const { return HasAt(GameComponentsLookup::JoystickBackgroundAnchoredPosition); }
     void AddJoystickBackgroundAnchoredPosition(const engine::Vector2& newValue);
     void ReplaceJoystickBackgroundAnchoredPosition(const engine::Vector2& newValue);
     void RemoveJoystickBackgroundAnchoredPosition();
 
-    ::Core::Input::JoystickBackgroundComponent& joystickBackground() const;
-    bool hasJoystickBackground() const;
+    ::Core::Input::JoystickBackgroundComponent& joystickBackground() const { return ComponentAt<::Core::Input::JoystickBackgroundComponent>(GameComponentsLookup::JoystickBackground); }
+    bool hasJoystickBackground() const { return HasAt(GameComponentsLookup::JoystickBackground); }
     void AddJoystickBackground(const engine::Ref<engine::RectTransform>& newValue);
     void ReplaceJoystickBackground(const engine::Ref<engine::RectTransform>& newValue);
     void RemoveJoystickBackground();
 
-    ::Core::Input::JoystickBackgroundSetActiveComponent& joystickBackgroundSetActive() const;
-    bool hasJoystickBackgroundSetActive() const;
+    ::Core::Input::JoystickBackgroundSetActiveComponent& joystickBackgroundSetActive() const { return ComponentAt<::Core::Input::JoystickBackgroundSetActiveComponent>(GameComponentsLookup::JoystickBackgroundSetActive); }
+    bool hasJoystickBackgroundSetActive() const { return HasAt(GameComponentsLookup::JoystickBackgroundSetActive); }
     void AddJoystickBackgroundSetActive(bool newValue);
     void ReplaceJoystickBackgroundSetActive(bool newValue);
     void RemoveJoystickBackgroundSetActive();
 
-    ::Core::Input::JoystickBaseRectComponent& joystickBaseRect() const;
-    bool hasJoystickBaseRect() const;
+    ::Core::Input::JoystickBaseRectComponent& joystickBaseRect() const { return ComponentAt<::Core::Input::JoystickBaseRectComponent>(GameComponentsLookup::JoystickBaseRect); }
+    bool hasJoystickBaseRect() const { return HasAt(GameComponentsLookup::JoystickBaseRect); }
     void AddJoystickBaseRect(const engine::Ref<engine::RectTransform>& newValue);
     void ReplaceJoystickBaseRect(const engine::Ref<engine::RectTransform>& newValue);
     void RemoveJoystickBaseRect();
 
-    ::Core::Input::JoystickCameraComponent& joystickCamera() const;
-    bool hasJoystickCamera() const;
+    ::Core::Input::JoystickCameraComponent& joystickCamera() const { return ComponentAt<::Core::Input::JoystickCameraComponent>(GameComponentsLookup::JoystickCamera); }
+    bool hasJoystickCamera() const { return HasAt(GameComponentsLookup::JoystickCamera); }
     void AddJoystickCamera(const engine::Ref<engine::Camera>& newValue);
     void ReplaceJoystickCamera(const engine::Ref<engine::Camera>& newValue);
     void RemoveJoystickCamera();
 
-    ::Core::Input::JoystickCanvasComponent& joystickCanvas() const;
-    bool hasJoystickCanvas() const;
+    ::Core::Input::JoystickCanvasComponent& joystickCanvas() const { return ComponentAt<::Core::Input::JoystickCanvasComponent>(GameComponentsLookup::JoystickCanvas); }
+    bool hasJoystickCanvas() const { return HasAt(GameComponentsLookup::JoystickCanvas); }
     void AddJoystickCanvas(const engine::Ref<engine::Canvas>& newValue);
     void ReplaceJoystickCanvas(const engine::Ref<engine::Canvas>& newValue);
     void RemoveJoystickCanvas();
 
-    bool isJoystick() const;
+    bool isJoystick() const { return HasAt(GameComponentsLookup::Joystick); }
     void isJoystick(bool value);
 
-    ::Core::Input::JoystickDeadZoneComponent& joystickDeadZone() const;
-    bool hasJoystickDeadZone() const;
+    ::Core::Input::JoystickDeadZoneComponent& joystickDeadZone() const { return ComponentAt<::Core::Input::JoystickDeadZoneComponent>(GameComponentsLookup::JoystickDeadZone); }
+    bool hasJoystickDeadZone() const { return HasAt(GameComponentsLookup::JoystickDeadZone); }
     void AddJoystickDeadZone(float newValue);
     void ReplaceJoystickDeadZone(float newValue);
     void RemoveJoystickDeadZone();
 
-    ::Core::Input::JoystickDirectionComponent& joystickDirection() const;
-    bool hasJoystickDirection() const;
+    ::Core::Input::JoystickDirectionComponent& joystickDirection() const { return ComponentAt<::Core::Input::JoystickDirectionComponent>(GameComponentsLookup::JoystickDirection); }
+    bool hasJoystickDirection() const { return HasAt(GameComponentsLookup::JoystickDirection); }
     void AddJoystickDirection(const engine::Vector2& newValue);
     void ReplaceJoystickDirection(const engine::Vector2& newValue);
     void RemoveJoystickDirection();
 
-    bool isJoystickDynamicType() const;
+    bool isJoystickDynamicType() const { return HasAt(GameComponentsLookup::JoystickDynamicType); }
     void isJoystickDynamicType(bool value);
 
-    bool isJoystickFloatingType() const;
+    bool isJoystickFloatingType() const { return HasAt(GameComponentsLookup::JoystickFloatingType); }
     void isJoystickFloatingType(bool value);
 
-    ::Core::Input::JoystickHandleAnchoredPositionComponent& joystickHandleAnchoredPosition() const;
-    bool hasJoystickHandleAnchoredPosition() const;
+    ::Core::Input::JoystickHandleAnchoredPositionComponent& joystickHandleAnchoredPosition() const { return ComponentAt<::Core::Input::JoystickHandleAnchoredPositionComponent>(GameComponentsLookup::JoystickHandleAnchoredPosition); }
+    bool hasJoystickHandleAnchoredPosition() const { return HasAt(GameComponentsLookup::JoystickHandleAnchoredPosition); }
     void AddJoystickHandleAnchoredPosition(const engine::Vector2& newValue);
     void ReplaceJoystickHandleAnchoredPosition(const engine::Vector2& newValue);
     void RemoveJoystickHandleAnchoredPosition();
 
-    ::Core::Input::JoystickHandleComponent& joystickHandle() const;
-    bool hasJoystickHandle() const;
+    ::Core::Input::JoystickHandleComponent& joystickHandle() const { return ComponentAt<::Core::Input::JoystickHandleComponent>(GameComponentsLookup::JoystickHandle); }
+    bool hasJoystickHandle() const { return HasAt(GameComponentsLookup::JoystickHandle); }
     void AddJoystickHandle(const engine::Ref<engine::RectTransform>& newValue);
     void ReplaceJoystickHandle(const engine::Ref<engine::RectTransform>& newValue);
     void RemoveJoystickHandle();
 
-    ::Core::Input::JoystickHandleRangeComponent& joystickHandleRange() const;
-    bool hasJoystickHandleRange() const;
+    ::Core::Input::JoystickHandleRangeComponent& joystickHandleRange() const { return ComponentAt<::Core::Input::JoystickHandleRangeComponent>(GameComponentsLookup::JoystickHandleRange); }
+    bool hasJoystickHandleRange() const { return HasAt(GameComponentsLookup::JoystickHandleRange); }
     void AddJoystickHandleRange(float newValue);
     void ReplaceJoystickHandleRange(float newValue);
     void RemoveJoystickHandleRange();
 
-    ::Core::Input::JoystickHandleSetActiveComponent& joystickHandleSetActive() const;
-    bool hasJoystickHandleSetActive() const;
+    ::Core::Input::JoystickHandleSetActiveComponent& joystickHandleSetActive() const { return ComponentAt<::Core::Input::JoystickHandleSetActiveComponent>(GameComponentsLookup::JoystickHandleSetActive); }
+    bool hasJoystickHandleSetActive() const { return HasAt(GameComponentsLookup::JoystickHandleSetActive); }
     void AddJoystickHandleSetActive(bool newValue);
     void ReplaceJoystickHandleSetActive(bool newValue);
     void RemoveJoystickHandleSetActive();
 
-    ::Core::Input::JoystickHorizontalAxisComponent& joystickHorizontalAxis() const;
-    bool hasJoystickHorizontalAxis() const;
+    ::Core::Input::JoystickHorizontalAxisComponent& joystickHorizontalAxis() const { return ComponentAt<::Core::Input::JoystickHorizontalAxisComponent>(GameComponentsLookup::JoystickHorizontalAxis); }
+    bool hasJoystickHorizontalAxis() const { return HasAt(GameComponentsLookup::JoystickHorizontalAxis); }
     void AddJoystickHorizontalAxis(float newValue);
     void ReplaceJoystickHorizontalAxis(float newValue);
     void RemoveJoystickHorizontalAxis();
 
-    ::Core::Input::JoystickInputComponent& joystickInput() const;
-    bool hasJoystickInput() const;
+    ::Core::Input::JoystickInputComponent& joystickInput() const { return ComponentAt<::Core::Input::JoystickInputComponent>(GameComponentsLookup::JoystickInput); }
+    bool hasJoystickInput() const { return HasAt(GameComponentsLookup::JoystickInput); }
     void AddJoystickInput(const engine::Vector2& newValue);
     void ReplaceJoystickInput(const engine::Vector2& newValue);
     void RemoveJoystickInput();
 
-    ::Core::Input::JoystickMoveThresholdComponent& joystickMoveThreshold() const;
-    bool hasJoystickMoveThreshold() const;
+    ::Core::Input::JoystickMoveThresholdComponent& joystickMoveThreshold() const { return ComponentAt<::Core::Input::JoystickMoveThresholdComponent>(GameComponentsLookup::JoystickMoveThreshold); }
+    bool hasJoystickMoveThreshold() const { return HasAt(GameComponentsLookup::JoystickMoveThreshold); }
     void AddJoystickMoveThreshold(float newValue);
     void ReplaceJoystickMoveThreshold(float newValue);
     void RemoveJoystickMoveThreshold();
 
-    ::Core::Input::JoystickSnapXComponent& joystickSnapX() const;
-    bool hasJoystickSnapX() const;
+    ::Core::Input::JoystickSnapXComponent& joystickSnapX() const { return ComponentAt<::Core::Input::JoystickSnapXComponent>(GameComponentsLookup::JoystickSnapX); }
+    bool hasJoystickSnapX() const { return HasAt(GameComponentsLookup::JoystickSnapX); }
     void AddJoystickSnapX(bool newValue);
     void ReplaceJoystickSnapX(bool newValue);
     void RemoveJoystickSnapX();
 
-    ::Core::Input::JoystickSnapYComponent& joystickSnapY() const;
-    bool hasJoystickSnapY() const;
+    ::Core::Input::JoystickSnapYComponent& joystickSnapY() const { return ComponentAt<::Core::Input::JoystickSnapYComponent>(GameComponentsLookup::JoystickSnapY); }
+    bool hasJoystickSnapY() const { return HasAt(GameComponentsLookup::JoystickSnapY); }
     void AddJoystickSnapY(bool newValue);
     void ReplaceJoystickSnapY(bool newValue);
     void RemoveJoystickSnapY();
 
-    ::Core::Input::JoystickVerticalAxisComponent& joystickVerticalAxis() const;
-    bool hasJoystickVerticalAxis() const;
+    ::Core::Input::JoystickVerticalAxisComponent& joystickVerticalAxis() const { return ComponentAt<::Core::Input::JoystickVerticalAxisComponent>(GameComponentsLookup::JoystickVerticalAxis); }
+    bool hasJoystickVerticalAxis() const { return HasAt(GameComponentsLookup::JoystickVerticalAxis); }
     void AddJoystickVerticalAxis(float newValue);
     void ReplaceJoystickVerticalAxis(float newValue);
     void RemoveJoystickVerticalAxis();
 
-    bool isUserData() const;
+    bool isUserData() const { return HasAt(GameComponentsLookup::UserData); }
     void isUserData(bool value);
 
-    ::Core::UserData::UserDataCurrentGameLevelComponent& userDataCurrentGameLevel() const;
-    bool hasUserDataCurrentGameLevel() const;
+    ::Core::UserData::UserDataCurrentGameLevelComponent& userDataCurrentGameLevel() const { return ComponentAt<::Core::UserData::UserDataCurrentGameLevelComponent>(GameComponentsLookup::UserDataCurrentGameLevel); }
+    bool hasUserDataCurrentGameLevel() const { return HasAt(GameComponentsLookup::UserDataCurrentGameLevel); }
     void AddUserDataCurrentGameLevel(std::int32_t newValue);
     void ReplaceUserDataCurrentGameLevel(std::int32_t newValue);
     void RemoveUserDataCurrentGameLevel();
 
-    ::Core::UserData::UserDataCurrentScoreComponent& userDataCurrentScore() const;
-    bool hasUserDataCurrentScore() const;
+    ::Core::UserData::UserDataCurrentScoreComponent& userDataCurrentScore() const { return ComponentAt<::Core::UserData::UserDataCurrentScoreComponent>(GameComponentsLookup::UserDataCurrentScore); }
+    bool hasUserDataCurrentScore() const { return HasAt(GameComponentsLookup::UserDataCurrentScore); }
     void AddUserDataCurrentScore(std::int32_t newValue);
     void ReplaceUserDataCurrentScore(std::int32_t newValue);
     void RemoveUserDataCurrentScore();
 
-    ::Core::UserData::UserDataGameLevelCountComponent& userDataGameLevelCount() const;
-    bool hasUserDataGameLevelCount() const;
+    ::Core::UserData::UserDataGameLevelCountComponent& userDataGameLevelCount() const { return ComponentAt<::Core::UserData::UserDataGameLevelCountComponent>(GameComponentsLookup::UserDataGameLevelCount); }
+    bool hasUserDataGameLevelCount() const { return HasAt(GameComponentsLookup::UserDataGameLevelCount); }
     void AddUserDataGameLevelCount(std::int32_t newValue);
     void ReplaceUserDataGameLevelCount(std::int32_t newValue);
     void RemoveUserDataGameLevelCount();
 
-    ::Core::UserData::UserDataGameLevelLoopComponent& userDataGameLevelLoop() const;
-    bool hasUserDataGameLevelLoop() const;
+    ::Core::UserData::UserDataGameLevelLoopComponent& userDataGameLevelLoop() const { return ComponentAt<::Core::UserData::UserDataGameLevelLoopComponent>(GameComponentsLookup::UserDataGameLevelLoop); }
+    bool hasUserDataGameLevelLoop() const { return HasAt(GameComponentsLookup::UserDataGameLevelLoop); }
     void AddUserDataGameLevelLoop(std::int32_t newValue);
     void ReplaceUserDataGameLevelLoop(std::int32_t newValue);
     void RemoveUserDataGameLevelLoop();
 
-    ::Core::UserData::UserDataGameLevelPlayTimeComponent& userDataGameLevelPlayTime() const;
-    bool hasUserDataGameLevelPlayTime() const;
+    ::Core::UserData::UserDataGameLevelPlayTimeComponent& userDataGameLevelPlayTime() const { return ComponentAt<::Core::UserData::UserDataGameLevelPlayTimeComponent>(GameComponentsLookup::UserDataGameLevelPlayTime); }
+    bool hasUserDataGameLevelPlayTime() const { return HasAt(GameComponentsLookup::UserDataGameLevelPlayTime); }
     void AddUserDataGameLevelPlayTime(std::int32_t newValue);
     void ReplaceUserDataGameLevelPlayTime(std::int32_t newValue);
     void RemoveUserDataGameLevelPlayTime();
 
-    ::Core::UserData::UserDataGameLevelProgressComponent& userDataGameLevelProgress() const;
-    bool hasUserDataGameLevelProgress() const;
+    ::Core::UserData::UserDataGameLevelProgressComponent& userDataGameLevelProgress() const { return ComponentAt<::Core::UserData::UserDataGameLevelProgressComponent>(GameComponentsLookup::UserDataGameLevelProgress); }
+    bool hasUserDataGameLevelProgress() const { return HasAt(GameComponentsLookup::UserDataGameLevelProgress); }
     void AddUserDataGameLevelProgress(float newValue);
     void ReplaceUserDataGameLevelProgress(float newValue);
     void RemoveUserDataGameLevelProgress();
 
-    bool isUserDataGameLevelRandom() const;
+    bool isUserDataGameLevelRandom() const { return HasAt(GameComponentsLookup::UserDataGameLevelRandom); }
     void isUserDataGameLevelRandom(bool value);
 
-    ::Core::UserData::UserDataMoneyComponent& userDataMoney() const;
-    bool hasUserDataMoney() const;
+    ::Core::UserData::UserDataMoneyComponent& userDataMoney() const { return ComponentAt<::Core::UserData::UserDataMoneyComponent>(GameComponentsLookup::UserDataMoney); }
+    bool hasUserDataMoney() const { return HasAt(GameComponentsLookup::UserDataMoney); }
     void AddUserDataMoney(std::int32_t newValue);
     void ReplaceUserDataMoney(std::int32_t newValue);
     void RemoveUserDataMoney();
 
-    ::Core::UserData::UserDataMoneyRewardComponent& userDataMoneyReward() const;
-    bool hasUserDataMoneyReward() const;
+    ::Core::UserData::UserDataMoneyRewardComponent& userDataMoneyReward() const { return ComponentAt<::Core::UserData::UserDataMoneyRewardComponent>(GameComponentsLookup::UserDataMoneyReward); }
+    bool hasUserDataMoneyReward() const { return HasAt(GameComponentsLookup::UserDataMoneyReward); }
     void AddUserDataMoneyReward(std::int32_t newValue);
     void ReplaceUserDataMoneyReward(std::int32_t newValue);
     void RemoveUserDataMoneyReward();
 
-    bool isUserDataMoneyRewardRequest() const;
+    bool isUserDataMoneyRewardRequest() const { return HasAt(GameComponentsLookup::UserDataMoneyRewardRequest); }
     void isUserDataMoneyRewardRequest(bool value);
 
-    ::Core::UserData::UserDataRewardMultiplyComponent& userDataRewardMultiply() const;
-    bool hasUserDataRewardMultiply() const;
+    ::Core::UserData::UserDataRewardMultiplyComponent& userDataRewardMultiply() const { return ComponentAt<::Core::UserData::UserDataRewardMultiplyComponent>(GameComponentsLookup::UserDataRewardMultiply); }
+    bool hasUserDataRewardMultiply() const { return HasAt(GameComponentsLookup::UserDataRewardMultiply); }
     void AddUserDataRewardMultiply(std::int32_t newValue);
     void ReplaceUserDataRewardMultiply(std::int32_t newValue);
     void RemoveUserDataRewardMultiply();
 
-    ::Core::UserData::UserDataTotalScoreComponent& userDataTotalScore() const;
-    bool hasUserDataTotalScore() const;
+    ::Core::UserData::UserDataTotalScoreComponent& userDataTotalScore() const { return ComponentAt<::Core::UserData::UserDataTotalScoreComponent>(GameComponentsLookup::UserDataTotalScore); }
+    bool hasUserDataTotalScore() const { return HasAt(GameComponentsLookup::UserDataTotalScore); }
     void AddUserDataTotalScore(std::int32_t newValue);
     void ReplaceUserDataTotalScore(std::int32_t newValue);
     void RemoveUserDataTotalScore();
 
-    ::CountCollisionComponent& countCollision() const;
-    bool hasCountCollision() const;
+    ::CountCollisionComponent& countCollision() const { return ComponentAt<::CountCollisionComponent>(GameComponentsLookup::CountCollision); }
+    bool hasCountCollision() const { return HasAt(GameComponentsLookup::CountCollision); }
     void AddCountCollision(std::int32_t newValue);
     void ReplaceCountCollision(std::int32_t newValue);
     void RemoveCountCollision();
 
-    ::CountCollisionListenerComponent& countCollisionListener() const;
-    bool hasCountCollisionListener() const;
+    ::CountCollisionListenerComponent& countCollisionListener() const { return ComponentAt<::CountCollisionListenerComponent>(GameComponentsLookup::CountCollisionListener); }
+    bool hasCountCollisionListener() const { return HasAt(GameComponentsLookup::CountCollisionListener); }
     void AddCountCollisionListener(const std::shared_ptr<std::vector<ICountCollisionListener*>>& newValue);
     void ReplaceCountCollisionListener(const std::shared_ptr<std::vector<ICountCollisionListener*>>& newValue);
     void RemoveCountCollisionListener();
     void AddCountCollisionListener(ICountCollisionListener* value);
     void RemoveCountCollisionListener(ICountCollisionListener* value, bool removeComponentWhenEmpty = true);
 
-    ::CurrentTransformTargetComponent& currentTransformTarget() const;
-    bool hasCurrentTransformTarget() const;
+    ::CurrentTransformTargetComponent& currentTransformTarget() const { return ComponentAt<::CurrentTransformTargetComponent>(GameComponentsLookup::CurrentTransformTarget); }
+    bool hasCurrentTransformTarget() const { return HasAt(GameComponentsLookup::CurrentTransformTarget); }
     void AddCurrentTransformTarget(const engine::Ref<engine::Transform>& newValue);
     void ReplaceCurrentTransformTarget(const engine::Ref<engine::Transform>& newValue);
     void RemoveCurrentTransformTarget();
 
-    ::CurrentTransformTargetListenerComponent& currentTransformTargetListener() const;
-    bool hasCurrentTransformTargetListener() const;
+    ::CurrentTransformTargetListenerComponent& currentTransformTargetListener() const { return ComponentAt<::CurrentTransformTargetListenerComponent>(GameComponentsLookup::CurrentTransformTargetListener); }
+    bool hasCurrentTransformTargetListener() const { return HasAt(GameComponentsLookup::CurrentTransformTargetListener); }
     void AddCurrentTransformTargetListener(const std::shared_ptr<std::vector<ICurrentTransformTargetListener*>>& newValue);
     void ReplaceCurrentTransformTargetListener(const std::shared_ptr<std::vector<ICurrentTransformTargetListener*>>& newValue);
     void RemoveCurrentTransformTargetListener();
     void AddCurrentTransformTargetListener(ICurrentTransformTargetListener* value);
     void RemoveCurrentTransformTargetListener(ICurrentTransformTargetListener* value, bool removeComponentWhenEmpty = true);
 
-    bool isEnemy() const;
+    bool isEnemy() const { return HasAt(GameComponentsLookup::Enemy); }
     void isEnemy(bool value);
 
-    ::EnemyTargetViewComponent& enemyTargetView() const;
-    bool hasEnemyTargetView() const;
+    ::EnemyTargetViewComponent& enemyTargetView() const { return ComponentAt<::EnemyTargetViewComponent>(GameComponentsLookup::EnemyTargetView); }
+    bool hasEnemyTargetView() const { return HasAt(GameComponentsLookup::EnemyTargetView); }
     void AddEnemyTargetView(const engine::Ref<::EnemyView>& newValue);
     void ReplaceEnemyTargetView(const engine::Ref<::EnemyView>& newValue);
     void RemoveEnemyTargetView();
 
-    ::EnemyTargetViewListenerComponent& enemyTargetViewListener() const;
-    bool hasEnemyTargetViewListener() const;
+    ::EnemyTargetViewListenerComponent& enemyTargetViewListener() const { return ComponentAt<::EnemyTargetViewListenerComponent>(GameComponentsLookup::EnemyTargetViewListener); }
+    bool hasEnemyTargetViewListener() const { return HasAt(GameComponentsLookup::EnemyTargetViewListener); }
     void AddEnemyTargetViewListener(const std::shared_ptr<std::vector<IEnemyTargetViewListener*>>& newValue);
     void ReplaceEnemyTargetViewListener(const std::shared_ptr<std::vector<IEnemyTargetViewListener*>>& newValue);
     void RemoveEnemyTargetViewListener();
     void AddEnemyTargetViewListener(IEnemyTargetViewListener* value);
     void RemoveEnemyTargetViewListener(IEnemyTargetViewListener* value, bool removeComponentWhenEmpty = true);
 
-    ::EnemyUpdateComponent& enemyUpdate() const;
-    bool hasEnemyUpdate() const;
+    ::EnemyUpdateComponent& enemyUpdate() const { return ComponentAt<::EnemyUpdateComponent>(GameComponentsLookup::EnemyUpdate); }
+    bool hasEnemyUpdate() const { return HasAt(GameComponentsLookup::EnemyUpdate); }
     void AddEnemyUpdate(std::uint8_t newValue);
     void ReplaceEnemyUpdate(std::uint8_t newValue);
     void RemoveEnemyUpdate();
 
-    ::EnemyUpdateListenerComponent& enemyUpdateListener() const;
-    bool hasEnemyUpdateListener() const;
+    ::EnemyUpdateListenerComponent& enemyUpdateListener() const { return ComponentAt<::EnemyUpdateListenerComponent>(GameComponentsLookup::EnemyUpdateListener); }
+    bool hasEnemyUpdateListener() const { return HasAt(GameComponentsLookup::EnemyUpdateListener); }
     void AddEnemyUpdateListener(const std::shared_ptr<std::vector<IEnemyUpdateListener*>>& newValue);
     void ReplaceEnemyUpdateListener(const std::shared_ptr<std::vector<IEnemyUpdateListener*>>& newValue);
     void RemoveEnemyUpdateListener();
     void AddEnemyUpdateListener(IEnemyUpdateListener* value);
     void RemoveEnemyUpdateListener(IEnemyUpdateListener* value, bool removeComponentWhenEmpty = true);
 
-    bool isGameCamera() const;
+    bool isGameCamera() const { return HasAt(GameComponentsLookup::GameCamera); }
     void isGameCamera(bool value);
 
-    ::GameCamera::GameRendererCameraComponent& gameRendererCamera() const;
-    bool hasGameRendererCamera() const;
+    ::GameCamera::GameRendererCameraComponent& gameRendererCamera() const { return ComponentAt<::GameCamera::GameRendererCameraComponent>(GameComponentsLookup::GameRendererCamera); }
+    bool hasGameRendererCamera() const { return HasAt(GameComponentsLookup::GameRendererCamera); }
     void AddGameRendererCamera(const engine::Ref<engine::Camera>& newValue);
     void ReplaceGameRendererCamera(const engine::Ref<engine::Camera>& newValue);
     void RemoveGameRendererCamera();
 
-    ::GameCamera::RequestSetVirtualCameraLiveComponent& requestSetVirtualCameraLive() const;
-    bool hasRequestSetVirtualCameraLive() const;
+    ::GameCamera::RequestSetVirtualCameraLiveComponent& requestSetVirtualCameraLive() const { return ComponentAt<::GameCamera::RequestSetVirtualCameraLiveComponent>(GameComponentsLookup::RequestSetVirtualCameraLive); }
+    bool hasRequestSetVirtualCameraLive() const { return HasAt(GameComponentsLookup::RequestSetVirtualCameraLive); }
     void AddRequestSetVirtualCameraLive(std::int32_t newValue);
     void ReplaceRequestSetVirtualCameraLive(std::int32_t newValue);
     void RemoveRequestSetVirtualCameraLive();
 
-    bool isVirtualCamera() const;
+    bool isVirtualCamera() const { return HasAt(GameComponentsLookup::VirtualCamera); }
     void isVirtualCamera(bool value);
 
-    ::GameCamera::VirtualCameraFollowTargetComponent& virtualCameraFollowTarget() const;
-    bool hasVirtualCameraFollowTarget() const;
+    ::GameCamera::VirtualCameraFollowTargetComponent& virtualCameraFollowTarget() const { return ComponentAt<::GameCamera::VirtualCameraFollowTargetComponent>(GameComponentsLookup::VirtualCameraFollowTarget); }
+    bool hasVirtualCameraFollowTarget() const { return HasAt(GameComponentsLookup::VirtualCameraFollowTarget); }
     void AddVirtualCameraFollowTarget(const engine::Ref<engine::Transform>& newValue);
     void ReplaceVirtualCameraFollowTarget(const engine::Ref<engine::Transform>& newValue);
     void RemoveVirtualCameraFollowTarget();
 
-    ::GameCamera::VirtualCameraIndexComponent& virtualCameraIndex() const;
-    bool hasVirtualCameraIndex() const;
+    ::GameCamera::VirtualCameraIndexComponent& virtualCameraIndex() const { return ComponentAt<::GameCamera::VirtualCameraIndexComponent>(GameComponentsLookup::VirtualCameraIndex); }
+    bool hasVirtualCameraIndex() const { return HasAt(GameComponentsLookup::VirtualCameraIndex); }
     void AddVirtualCameraIndex(std::int32_t newValue);
     void ReplaceVirtualCameraIndex(std::int32_t newValue);
     void RemoveVirtualCameraIndex();
 
-    bool isVirtualCameraLive() const;
+    bool isVirtualCameraLive() const { return HasAt(GameComponentsLookup::VirtualCameraLive); }
     void isVirtualCameraLive(bool value);
 
-    ::GameCamera::VirtualCameraLookAtTargetComponent& virtualCameraLookAtTarget() const;
-    bool hasVirtualCameraLookAtTarget() const;
+    ::GameCamera::VirtualCameraLookAtTargetComponent& virtualCameraLookAtTarget() const { return ComponentAt<::GameCamera::VirtualCameraLookAtTargetComponent>(GameComponentsLookup::VirtualCameraLookAtTarget); }
+    bool hasVirtualCameraLookAtTarget() const { return HasAt(GameComponentsLookup::VirtualCameraLookAtTarget); }
     void AddVirtualCameraLookAtTarget(const engine::Ref<engine::Transform>& newValue);
     void ReplaceVirtualCameraLookAtTarget(const engine::Ref<engine::Transform>& newValue);
     void RemoveVirtualCameraLookAtTarget();
 
-    ::GameCamera::VirtualCameraPriorityComponent& virtualCameraPriority() const;
-    bool hasVirtualCameraPriority() const;
+    ::GameCamera::VirtualCameraPriorityComponent& virtualCameraPriority() const { return ComponentAt<::GameCamera::VirtualCameraPriorityComponent>(GameComponentsLookup::VirtualCameraPriority); }
+    bool hasVirtualCameraPriority() const { return HasAt(GameComponentsLookup::VirtualCameraPriority); }
     void AddVirtualCameraPriority(std::int32_t newValue);
     void ReplaceVirtualCameraPriority(std::int32_t newValue);
     void RemoveVirtualCameraPriority();
 
-    bool isVirtualCameraTarget() const;
+    bool isVirtualCameraTarget() const { return HasAt(GameComponentsLookup::VirtualCameraTarget); }
     void isVirtualCameraTarget(bool value);
 
-    bool isWantToGetGameRendererCamera() const;
+    bool isWantToGetGameRendererCamera() const { return HasAt(GameComponentsLookup::WantToGetGameRendererCamera); }
     void isWantToGetGameRendererCamera(bool value);
 
-    ::GameCamera::XAxisRotationComponent& xAxisRotation() const;
-    bool hasXAxisRotation() const;
+    ::GameCamera::XAxisRotationComponent& xAxisRotation() const { return ComponentAt<::GameCamera::XAxisRotationComponent>(GameComponentsLookup::XAxisRotation); }
+    bool hasXAxisRotation() const { return HasAt(GameComponentsLookup::XAxisRotation); }
     void AddXAxisRotation(const engine::Quaternion& newValue);
     void ReplaceXAxisRotation(const engine::Quaternion& newValue);
     void RemoveXAxisRotation();
 
-    ::GameGameObjectEnabledListenerComponent& gameGameObjectEnabledListener() const;
-    bool hasGameGameObjectEnabledListener() const;
+    ::GameGameObjectEnabledListenerComponent& gameGameObjectEnabledListener() const { return ComponentAt<::GameGameObjectEnabledListenerComponent>(GameComponentsLookup::GameGameObjectEnabledListener); }
+    bool hasGameGameObjectEnabledListener() const { return HasAt(GameComponentsLookup::GameGameObjectEnabledListener); }
     void AddGameGameObjectEnabledListener(const std::shared_ptr<std::vector<IGameGameObjectEnabledListener*>>& newValue);
     void ReplaceGameGameObjectEnabledListener(const std::shared_ptr<std::vector<IGameGameObjectEnabledListener*>>& newValue);
     void RemoveGameGameObjectEnabledListener();
     void AddGameGameObjectEnabledListener(IGameGameObjectEnabledListener* value);
     void RemoveGameGameObjectEnabledListener(IGameGameObjectEnabledListener* value, bool removeComponentWhenEmpty = true);
 
-    ::GameRendererCameraListenerComponent& gameRendererCameraListener() const;
-    bool hasGameRendererCameraListener() const;
+    ::GameRendererCameraListenerComponent& gameRendererCameraListener() const { return ComponentAt<::GameRendererCameraListenerComponent>(GameComponentsLookup::GameRendererCameraListener); }
+    bool hasGameRendererCameraListener() const { return HasAt(GameComponentsLookup::GameRendererCameraListener); }
     void AddGameRendererCameraListener(const std::shared_ptr<std::vector<IGameRendererCameraListener*>>& newValue);
     void ReplaceGameRendererCameraListener(const std::shared_ptr<std::vector<IGameRendererCameraListener*>>& newValue);
     void RemoveGameRendererCameraListener();
     void AddGameRendererCameraListener(IGameRendererCameraListener* value);
     void RemoveGameRendererCameraListener(IGameRendererCameraListener* value, bool removeComponentWhenEmpty = true);
 
-    bool isHelicopter() const;
+    bool isHelicopter() const { return HasAt(GameComponentsLookup::Helicopter); }
     void isHelicopter(bool value);
 
-    ::HelicopterMoveDownComponent& helicopterMoveDown() const;
-    bool hasHelicopterMoveDown() const;
+    ::HelicopterMoveDownComponent& helicopterMoveDown() const { return ComponentAt<::HelicopterMoveDownComponent>(GameComponentsLookup::HelicopterMoveDown); }
+    bool hasHelicopterMoveDown() const { return HasAt(GameComponentsLookup::HelicopterMoveDown); }
     void AddHelicopterMoveDown(const engine::Vector3& newValue);
     void ReplaceHelicopterMoveDown(const engine::Vector3& newValue);
     void RemoveHelicopterMoveDown();
 
-    ::HelicopterMoveDownListenerComponent& helicopterMoveDownListener() const;
-    bool hasHelicopterMoveDownListener() const;
+    ::HelicopterMoveDownListenerComponent& helicopterMoveDownListener() const { return ComponentAt<::HelicopterMoveDownListenerComponent>(GameComponentsLookup::HelicopterMoveDownListener); }
+    bool hasHelicopterMoveDownListener() const { return HasAt(GameComponentsLookup::HelicopterMoveDownListener); }
     void AddHelicopterMoveDownListener(const std::shared_ptr<std::vector<IHelicopterMoveDownListener*>>& newValue);
     void ReplaceHelicopterMoveDownListener(const std::shared_ptr<std::vector<IHelicopterMoveDownListener*>>& newValue);
     void RemoveHelicopterMoveDownListener();
     void AddHelicopterMoveDownListener(IHelicopterMoveDownListener* value);
     void RemoveHelicopterMoveDownListener(IHelicopterMoveDownListener* value, bool removeComponentWhenEmpty = true);
 
-    bool isHelicopterMoveUp() const;
+    bool isHelicopterMoveUp() const { return HasAt(GameComponentsLookup::HelicopterMoveUp); }
     void isHelicopterMoveUp(bool value);
 
-    ::HelicopterMoveUpListenerComponent& helicopterMoveUpListener() const;
-    bool hasHelicopterMoveUpListener() const;
+    ::HelicopterMoveUpListenerComponent& helicopterMoveUpListener() const { return ComponentAt<::HelicopterMoveUpListenerComponent>(GameComponentsLookup::HelicopterMoveUpListener); }
+    bool hasHelicopterMoveUpListener() const { return HasAt(GameComponentsLookup::HelicopterMoveUpListener); }
     void AddHelicopterMoveUpListener(const std::shared_ptr<std::vector<IHelicopterMoveUpListener*>>& newValue);
     void ReplaceHelicopterMoveUpListener(const std::shared_ptr<std::vector<IHelicopterMoveUpListener*>>& newValue);
     void RemoveHelicopterMoveUpListener();
     void AddHelicopterMoveUpListener(IHelicopterMoveUpListener* value);
     void RemoveHelicopterMoveUpListener(IHelicopterMoveUpListener* value, bool removeComponentWhenEmpty = true);
 
-    ::HpComponent& hp() const;
-    bool hasHp() const;
+    ::HpComponent& hp() const { return ComponentAt<::HpComponent>(GameComponentsLookup::Hp); }
+    bool hasHp() const { return HasAt(GameComponentsLookup::Hp); }
     void AddHp(float newValue);
     void ReplaceHp(float newValue);
     void RemoveHp();
 
-    ::HpListenerComponent& hpListener() const;
-    bool hasHpListener() const;
+    ::HpListenerComponent& hpListener() const { return ComponentAt<::HpListenerComponent>(GameComponentsLookup::HpListener); }
+    bool hasHpListener() const { return HasAt(GameComponentsLookup::HpListener); }
     void AddHpListener(const std::shared_ptr<std::vector<IHpListener*>>& newValue);
     void ReplaceHpListener(const std::shared_ptr<std::vector<IHpListener*>>& newValue);
     void RemoveHpListener();
     void AddHpListener(IHpListener* value);
     void RemoveHpListener(IHpListener* value, bool removeComponentWhenEmpty = true);
 
-    ::HpTimerComponent& hpTimer() const;
-    bool hasHpTimer() const;
+    ::HpTimerComponent& hpTimer() const { return ComponentAt<::HpTimerComponent>(GameComponentsLookup::HpTimer); }
+    bool hasHpTimer() const { return HasAt(GameComponentsLookup::HpTimer); }
     void AddHpTimer(float newValue);
     void ReplaceHpTimer(float newValue);
     void RemoveHpTimer();
 
-    ::HpTimerListenerComponent& hpTimerListener() const;
-    bool hasHpTimerListener() const;
+    ::HpTimerListenerComponent& hpTimerListener() const { return ComponentAt<::HpTimerListenerComponent>(GameComponentsLookup::HpTimerListener); }
+    bool hasHpTimerListener() const { return HasAt(GameComponentsLookup::HpTimerListener); }
     void AddHpTimerListener(const std::shared_ptr<std::vector<IHpTimerListener*>>& newValue);
     void ReplaceHpTimerListener(const std::shared_ptr<std::vector<IHpTimerListener*>>& newValue);
     void RemoveHpTimerListener();
     void AddHpTimerListener(IHpTimerListener* value);
     void RemoveHpTimerListener(IHpTimerListener* value, bool removeComponentWhenEmpty = true);
 
-    ::HVisibleComponent& hVisible() const;
-    bool hasHVisible() const;
+    ::HVisibleComponent& hVisible() const { return ComponentAt<::HVisibleComponent>(GameComponentsLookup::HVisible); }
+    bool hasHVisible() const { return HasAt(GameComponentsLookup::HVisible); }
     void AddHVisible(bool newValue);
     void ReplaceHVisible(bool newValue);
     void RemoveHVisible();
 
-    ::HVisibleListenerComponent& hVisibleListener() const;
-    bool hasHVisibleListener() const;
+    ::HVisibleListenerComponent& hVisibleListener() const { return ComponentAt<::HVisibleListenerComponent>(GameComponentsLookup::HVisibleListener); }
+    bool hasHVisibleListener() const { return HasAt(GameComponentsLookup::HVisibleListener); }
     void AddHVisibleListener(const std::shared_ptr<std::vector<IHVisibleListener*>>& newValue);
     void ReplaceHVisibleListener(const std::shared_ptr<std::vector<IHVisibleListener*>>& newValue);
     void RemoveHVisibleListener();
     void AddHVisibleListener(IHVisibleListener* value);
     void RemoveHVisibleListener(IHVisibleListener* value, bool removeComponentWhenEmpty = true);
 
-    ::JoystickAxisOptionsListenerComponent& joystickAxisOptionsListener() const;
-    bool hasJoystickAxisOptionsListener() const;
+    ::JoystickAxisOptionsListenerComponent& joystickAxisOptionsListener() const { return ComponentAt<::JoystickAxisOptionsListenerComponent>(GameComponentsLookup::JoystickAxisOptionsListener); }
+    bool hasJoystickAxisOptionsListener() const { return HasAt(GameComponentsLookup::JoystickAxisOptionsListener); }
     void AddJoystickAxisOptionsListener(const std::shared_ptr<std::vector<IJoystickAxisOptionsListener*>>& newValue);
     void ReplaceJoystickAxisOptionsListener(const std::shared_ptr<std::vector<IJoystickAxisOptionsListener*>>& newValue);
     void RemoveJoystickAxisOptionsListener();
     void AddJoystickAxisOptionsListener(IJoystickAxisOptionsListener* value);
     void RemoveJoystickAxisOptionsListener(IJoystickAxisOptionsListener* value, bool removeComponentWhenEmpty = true);
 
-    ::JoystickBackgroundAnchoredPositionListenerComponent& joystickBackgroundAnchoredPositionListener() const;
-    bool hasJoystickBackgroundAnchoredPositionListener() const;
+    ::JoystickBackgroundAnchoredPositionListenerComponent& joystickBackgroundAnchoredPositionListener() const { return ComponentAt<::JoystickBackgroundAnchoredPositionListenerComponent>(GameComponentsLookup::JoystickBackgroundAnchoredPositionListener); }
+    bool hasJoystickBackgroundAnchoredPositionListener() const { return HasAt(GameComponentsLookup::JoystickBackgroundAnchoredPositionListener); }
     void AddJoystickBackgroundAnchoredPositionListener(const std::shared_ptr<std::vector<IJoystickBackgroundAnchoredPositionListener*>>& newValue);
     void ReplaceJoystickBackgroundAnchoredPositionListener(const std::shared_ptr<std::vector<IJoystickBackgroundAnchoredPositionListener*>>& newValue);
     void RemoveJoystickBackgroundAnchoredPositionListener();
     void AddJoystickBackgroundAnchoredPositionListener(IJoystickBackgroundAnchoredPositionListener* value);
     void RemoveJoystickBackgroundAnchoredPositionListener(IJoystickBackgroundAnchoredPositionListener* value, bool removeComponentWhenEmpty = true);
 
-    ::JoystickBackgroundSetActiveListenerComponent& joystickBackgroundSetActiveListener() const;
-    bool hasJoystickBackgroundSetActiveListener() const;
+    ::JoystickBackgroundSetActiveListenerComponent& joystickBackgroundSetActiveListener() const { return ComponentAt<::JoystickBackgroundSetActiveListenerComponent>(GameComponentsLookup::JoystickBackgroundSetActiveListener); }
+    bool hasJoystickBackgroundSetActiveListener() const { return HasAt(GameComponentsLookup::JoystickBackgroundSetActiveListener); }
     void AddJoystickBackgroundSetActiveListener(const std::shared_ptr<std::vector<IJoystickBackgroundSetActiveListener*>>& newValue);
     void ReplaceJoystickBackgroundSetActiveListener(const std::shared_ptr<std::vector<IJoystickBackgroundSetActiveListener*>>& newValue);
     void RemoveJoystickBackgroundSetActiveListener();
     void AddJoystickBackgroundSetActiveListener(IJoystickBackgroundSetActiveListener* value);
     void RemoveJoystickBackgroundSetActiveListener(IJoystickBackgroundSetActiveListener* value, bool removeComponentWhenEmpty = true);
 
-    ::JoystickDeadZoneListenerComponent& joystickDeadZoneListener() const;
-    bool hasJoystickDeadZoneListener() const;
+    ::JoystickDeadZoneListenerComponent& joystickDeadZoneListener() const { return ComponentAt<::JoystickDeadZoneListenerComponent>(GameComponentsLookup::JoystickDeadZoneListener); }
+    bool hasJoystickDeadZoneListener() const { return HasAt(GameComponentsLookup::JoystickDeadZoneListener); }
     void AddJoystickDeadZoneListener(const std::shared_ptr<std::vector<IJoystickDeadZoneListener*>>& newValue);
     void ReplaceJoystickDeadZoneListener(const std::shared_ptr<std::vector<IJoystickDeadZoneListener*>>& newValue);
     void RemoveJoystickDeadZoneListener();
     void AddJoystickDeadZoneListener(IJoystickDeadZoneListener* value);
     void RemoveJoystickDeadZoneListener(IJoystickDeadZoneListener* value, bool removeComponentWhenEmpty = true);
 
-    ::JoystickDirectionListenerComponent& joystickDirectionListener() const;
-    bool hasJoystickDirectionListener() const;
+    ::JoystickDirectionListenerComponent& joystickDirectionListener() const { return ComponentAt<::JoystickDirectionListenerComponent>(GameComponentsLookup::JoystickDirectionListener); }
+    bool hasJoystickDirectionListener() const { return HasAt(GameComponentsLookup::JoystickDirectionListener); }
     void AddJoystickDirectionListener(const std::shared_ptr<std::vector<IJoystickDirectionListener*>>& newValue);
     void ReplaceJoystickDirectionListener(const std::shared_ptr<std::vector<IJoystickDirectionListener*>>& newValue);
     void RemoveJoystickDirectionListener();
     void AddJoystickDirectionListener(IJoystickDirectionListener* value);
     void RemoveJoystickDirectionListener(IJoystickDirectionListener* value, bool removeComponentWhenEmpty = true);
 
-    ::JoystickHandleAnchoredPositionListenerComponent& joystickHandleAnchoredPositionListener() const;
-    bool hasJoystickHandleAnchoredPositionListener() const;
+    ::JoystickHandleAnchoredPositionListenerComponent& joystickHandleAnchoredPositionListener() const { return ComponentAt<::JoystickHandleAnchoredPositionListenerComponent>(GameComponentsLookup::JoystickHandleAnchoredPositionListener); }
+    bool hasJoystickHandleAnchoredPositionListener() const { return HasAt(GameComponentsLookup::JoystickHandleAnchoredPositionListener); }
     void AddJoystickHandleAnchoredPositionListener(const std::shared_ptr<std::vector<IJoystickHandleAnchoredPositionListener*>>& newValue);
     void ReplaceJoystickHandleAnchoredPositionListener(const std::shared_ptr<std::vector<IJoystickHandleAnchoredPositionListener*>>& newValue);
     void RemoveJoystickHandleAnchoredPositionListener();
     void AddJoystickHandleAnchoredPositionListener(IJoystickHandleAnchoredPositionListener* value);
     void RemoveJoystickHandleAnchoredPositionListener(IJoystickHandleAnchoredPositionListener* value, bool removeComponentWhenEmpty = true);
 
-    ::JoystickHandleRangeListenerComponent& joystickHandleRangeListener() const;
-    bool hasJoystickHandleRangeListener() const;
+    ::JoystickHandleRangeListenerComponent& joystickHandleRangeListener() const { return ComponentAt<::JoystickHandleRangeListenerComponent>(GameComponentsLookup::JoystickHandleRangeListener); }
+    bool hasJoystickHandleRangeListener() const { return HasAt(GameComponentsLookup::JoystickHandleRangeListener); }
     void AddJoystickHandleRangeListener(const std::shared_ptr<std::vector<IJoystickHandleRangeListener*>>& newValue);
     void ReplaceJoystickHandleRangeListener(const std::shared_ptr<std::vector<IJoystickHandleRangeListener*>>& newValue);
     void RemoveJoystickHandleRangeListener();
     void AddJoystickHandleRangeListener(IJoystickHandleRangeListener* value);
     void RemoveJoystickHandleRangeListener(IJoystickHandleRangeListener* value, bool removeComponentWhenEmpty = true);
 
-    ::JoystickHandleSetActiveListenerComponent& joystickHandleSetActiveListener() const;
-    bool hasJoystickHandleSetActiveListener() const;
+    ::JoystickHandleSetActiveListenerComponent& joystickHandleSetActiveListener() const { return ComponentAt<::JoystickHandleSetActiveListenerComponent>(GameComponentsLookup::JoystickHandleSetActiveListener); }
+    bool hasJoystickHandleSetActiveListener() const { return HasAt(GameComponentsLookup::JoystickHandleSetActiveListener); }
     void AddJoystickHandleSetActiveListener(const std::shared_ptr<std::vector<IJoystickHandleSetActiveListener*>>& newValue);
     void ReplaceJoystickHandleSetActiveListener(const std::shared_ptr<std::vector<IJoystickHandleSetActiveListener*>>& newValue);
     void RemoveJoystickHandleSetActiveListener();
     void AddJoystickHandleSetActiveListener(IJoystickHandleSetActiveListener* value);
     void RemoveJoystickHandleSetActiveListener(IJoystickHandleSetActiveListener* value, bool removeComponentWhenEmpty = true);
 
-    ::JoystickHorizontalAxisListenerComponent& joystickHorizontalAxisListener() const;
-    bool hasJoystickHorizontalAxisListener() const;
+    ::JoystickHorizontalAxisListenerComponent& joystickHorizontalAxisListener() const { return ComponentAt<::JoystickHorizontalAxisListenerComponent>(GameComponentsLookup::JoystickHorizontalAxisListener); }
+    bool hasJoystickHorizontalAxisListener() const { return HasAt(GameComponentsLookup::JoystickHorizontalAxisListener); }
     void AddJoystickHorizontalAxisListener(const std::shared_ptr<std::vector<IJoystickHorizontalAxisListener*>>& newValue);
     void ReplaceJoystickHorizontalAxisListener(const std::shared_ptr<std::vector<IJoystickHorizontalAxisListener*>>& newValue);
     void RemoveJoystickHorizontalAxisListener();
     void AddJoystickHorizontalAxisListener(IJoystickHorizontalAxisListener* value);
     void RemoveJoystickHorizontalAxisListener(IJoystickHorizontalAxisListener* value, bool removeComponentWhenEmpty = true);
 
-    ::JoystickInputListenerComponent& joystickInputListener() const;
-    bool hasJoystickInputListener() const;
+    ::JoystickInputListenerComponent& joystickInputListener() const { return ComponentAt<::JoystickInputListenerComponent>(GameComponentsLookup::JoystickInputListener); }
+    bool hasJoystickInputListener() const { return HasAt(GameComponentsLookup::JoystickInputListener); }
     void AddJoystickInputListener(const std::shared_ptr<std::vector<IJoystickInputListener*>>& newValue);
     void ReplaceJoystickInputListener(const std::shared_ptr<std::vector<IJoystickInputListener*>>& newValue);
     void RemoveJoystickInputListener();
     void AddJoystickInputListener(IJoystickInputListener* value);
     void RemoveJoystickInputListener(IJoystickInputListener* value, bool removeComponentWhenEmpty = true);
 
-    ::JoystickMoveThresholdListenerComponent& joystickMoveThresholdListener() const;
-    bool hasJoystickMoveThresholdListener() const;
+    ::JoystickMoveThresholdListenerComponent& joystickMoveThresholdListener() const { return ComponentAt<::JoystickMoveThresholdListenerComponent>(GameComponentsLookup::JoystickMoveThresholdListener); }
+    bool hasJoystickMoveThresholdListener() const { return HasAt(GameComponentsLookup::JoystickMoveThresholdListener); }
     void AddJoystickMoveThresholdListener(const std::shared_ptr<std::vector<IJoystickMoveThresholdListener*>>& newValue);
     void ReplaceJoystickMoveThresholdListener(const std::shared_ptr<std::vector<IJoystickMoveThresholdListener*>>& newValue);
     void RemoveJoystickMoveThresholdListener();
     void AddJoystickMoveThresholdListener(IJoystickMoveThresholdListener* value);
     void RemoveJoystickMoveThresholdListener(IJoystickMoveThresholdListener* value, bool removeComponentWhenEmpty = true);
 
-    ::JoystickSnapXListenerComponent& joystickSnapXListener() const;
-    bool hasJoystickSnapXListener() const;
+    ::JoystickSnapXListenerComponent& joystickSnapXListener() const { return ComponentAt<::JoystickSnapXListenerComponent>(GameComponentsLookup::JoystickSnapXListener); }
+    bool hasJoystickSnapXListener() const { return HasAt(GameComponentsLookup::JoystickSnapXListener); }
     void AddJoystickSnapXListener(const std::shared_ptr<std::vector<IJoystickSnapXListener*>>& newValue);
     void ReplaceJoystickSnapXListener(const std::shared_ptr<std::vector<IJoystickSnapXListener*>>& newValue);
     void RemoveJoystickSnapXListener();
     void AddJoystickSnapXListener(IJoystickSnapXListener* value);
     void RemoveJoystickSnapXListener(IJoystickSnapXListener* value, bool removeComponentWhenEmpty = true);
 
-    ::JoystickSnapYListenerComponent& joystickSnapYListener() const;
-    bool hasJoystickSnapYListener() const;
+    ::JoystickSnapYListenerComponent& joystickSnapYListener() const { return ComponentAt<::JoystickSnapYListenerComponent>(GameComponentsLookup::JoystickSnapYListener); }
+    bool hasJoystickSnapYListener() const { return HasAt(GameComponentsLookup::JoystickSnapYListener); }
     void AddJoystickSnapYListener(const std::shared_ptr<std::vector<IJoystickSnapYListener*>>& newValue);
     void ReplaceJoystickSnapYListener(const std::shared_ptr<std::vector<IJoystickSnapYListener*>>& newValue);
     void RemoveJoystickSnapYListener();
     void AddJoystickSnapYListener(IJoystickSnapYListener* value);
     void RemoveJoystickSnapYListener(IJoystickSnapYListener* value, bool removeComponentWhenEmpty = true);
 
-    ::JoystickVerticalAxisListenerComponent& joystickVerticalAxisListener() const;
-    bool hasJoystickVerticalAxisListener() const;
+    ::JoystickVerticalAxisListenerComponent& joystickVerticalAxisListener() const { return ComponentAt<::JoystickVerticalAxisListenerComponent>(GameComponentsLookup::JoystickVerticalAxisListener); }
+    bool hasJoystickVerticalAxisListener() const { return HasAt(GameComponentsLookup::JoystickVerticalAxisListener); }
     void AddJoystickVerticalAxisListener(const std::shared_ptr<std::vector<IJoystickVerticalAxisListener*>>& newValue);
     void ReplaceJoystickVerticalAxisListener(const std::shared_ptr<std::vector<IJoystickVerticalAxisListener*>>& newValue);
     void RemoveJoystickVerticalAxisListener();
     void AddJoystickVerticalAxisListener(IJoystickVerticalAxisListener* value);
     void RemoveJoystickVerticalAxisListener(IJoystickVerticalAxisListener* value, bool removeComponentWhenEmpty = true);
 
-    ::MaxSpeedComponent& maxSpeed() const;
-    bool hasMaxSpeed() const;
+    ::MaxSpeedComponent& maxSpeed() const { return ComponentAt<::MaxSpeedComponent>(GameComponentsLookup::MaxSpeed); }
+    bool hasMaxSpeed() const { return HasAt(GameComponentsLookup::MaxSpeed); }
     void AddMaxSpeed(float newValue);
     void ReplaceMaxSpeed(float newValue);
     void RemoveMaxSpeed();
 
-    ::MaxSpeedListenerComponent& maxSpeedListener() const;
-    bool hasMaxSpeedListener() const;
+    ::MaxSpeedListenerComponent& maxSpeedListener() const { return ComponentAt<::MaxSpeedListenerComponent>(GameComponentsLookup::MaxSpeedListener); }
+    bool hasMaxSpeedListener() const { return HasAt(GameComponentsLookup::MaxSpeedListener); }
     void AddMaxSpeedListener(const std::shared_ptr<std::vector<IMaxSpeedListener*>>& newValue);
     void ReplaceMaxSpeedListener(const std::shared_ptr<std::vector<IMaxSpeedListener*>>& newValue);
     void RemoveMaxSpeedListener();
     void AddMaxSpeedListener(IMaxSpeedListener* value);
     void RemoveMaxSpeedListener(IMaxSpeedListener* value, bool removeComponentWhenEmpty = true);
 
-    ::NowEnemyOnLevelComponent& nowEnemyOnLevel() const;
-    bool hasNowEnemyOnLevel() const;
+    ::NowEnemyOnLevelComponent& nowEnemyOnLevel() const { return ComponentAt<::NowEnemyOnLevelComponent>(GameComponentsLookup::NowEnemyOnLevel); }
+    bool hasNowEnemyOnLevel() const { return HasAt(GameComponentsLookup::NowEnemyOnLevel); }
     void AddNowEnemyOnLevel(std::int32_t newValue);
     void ReplaceNowEnemyOnLevel(std::int32_t newValue);
     void RemoveNowEnemyOnLevel();
 
-    ::NowEnemyOnLevelListenerComponent& nowEnemyOnLevelListener() const;
-    bool hasNowEnemyOnLevelListener() const;
+    ::NowEnemyOnLevelListenerComponent& nowEnemyOnLevelListener() const { return ComponentAt<::NowEnemyOnLevelListenerComponent>(GameComponentsLookup::NowEnemyOnLevelListener); }
+    bool hasNowEnemyOnLevelListener() const { return HasAt(GameComponentsLookup::NowEnemyOnLevelListener); }
     void AddNowEnemyOnLevelListener(const std::shared_ptr<std::vector<INowEnemyOnLevelListener*>>& newValue);
     void ReplaceNowEnemyOnLevelListener(const std::shared_ptr<std::vector<INowEnemyOnLevelListener*>>& newValue);
     void RemoveNowEnemyOnLevelListener();
     void AddNowEnemyOnLevelListener(INowEnemyOnLevelListener* value);
     void RemoveNowEnemyOnLevelListener(INowEnemyOnLevelListener* value, bool removeComponentWhenEmpty = true);
 
-    ::NowTimeReloadingComponent& nowTimeReloading() const;
-    bool hasNowTimeReloading() const;
+    ::NowTimeReloadingComponent& nowTimeReloading() const { return ComponentAt<::NowTimeReloadingComponent>(GameComponentsLookup::NowTimeReloading); }
+    bool hasNowTimeReloading() const { return HasAt(GameComponentsLookup::NowTimeReloading); }
     void AddNowTimeReloading(float newValue);
     void ReplaceNowTimeReloading(float newValue);
     void RemoveNowTimeReloading();
 
-    bool isPlayer() const;
+    bool isPlayer() const { return HasAt(GameComponentsLookup::Player); }
     void isPlayer(bool value);
 
-    ::PlayerDownComponent& playerDown() const;
-    bool hasPlayerDown() const;
+    ::PlayerDownComponent& playerDown() const { return ComponentAt<::PlayerDownComponent>(GameComponentsLookup::PlayerDown); }
+    bool hasPlayerDown() const { return HasAt(GameComponentsLookup::PlayerDown); }
     void AddPlayerDown(bool newValue);
     void ReplacePlayerDown(bool newValue);
     void RemovePlayerDown();
 
-    ::PlayerDownListenerComponent& playerDownListener() const;
-    bool hasPlayerDownListener() const;
+    ::PlayerDownListenerComponent& playerDownListener() const { return ComponentAt<::PlayerDownListenerComponent>(GameComponentsLookup::PlayerDownListener); }
+    bool hasPlayerDownListener() const { return HasAt(GameComponentsLookup::PlayerDownListener); }
     void AddPlayerDownListener(const std::shared_ptr<std::vector<IPlayerDownListener*>>& newValue);
     void ReplacePlayerDownListener(const std::shared_ptr<std::vector<IPlayerDownListener*>>& newValue);
     void RemovePlayerDownListener();
     void AddPlayerDownListener(IPlayerDownListener* value);
     void RemovePlayerDownListener(IPlayerDownListener* value, bool removeComponentWhenEmpty = true);
 
-    bool isPlayerEndGame() const;
+    bool isPlayerEndGame() const { return HasAt(GameComponentsLookup::PlayerEndGame); }
     void isPlayerEndGame(bool value);
 
-    ::PlayerEndGameListenerComponent& playerEndGameListener() const;
-    bool hasPlayerEndGameListener() const;
+    ::PlayerEndGameListenerComponent& playerEndGameListener() const { return ComponentAt<::PlayerEndGameListenerComponent>(GameComponentsLookup::PlayerEndGameListener); }
+    bool hasPlayerEndGameListener() const { return HasAt(GameComponentsLookup::PlayerEndGameListener); }
     void AddPlayerEndGameListener(const std::shared_ptr<std::vector<IPlayerEndGameListener*>>& newValue);
     void ReplacePlayerEndGameListener(const std::shared_ptr<std::vector<IPlayerEndGameListener*>>& newValue);
     void RemovePlayerEndGameListener();
     void AddPlayerEndGameListener(IPlayerEndGameListener* value);
     void RemovePlayerEndGameListener(IPlayerEndGameListener* value, bool removeComponentWhenEmpty = true);
 
-    bool isPlayerOnTrap() const;
+    bool isPlayerOnTrap() const { return HasAt(GameComponentsLookup::PlayerOnTrap); }
     void isPlayerOnTrap(bool value);
 
-    ::PlayerOnTrapListenerComponent& playerOnTrapListener() const;
-    bool hasPlayerOnTrapListener() const;
+    ::PlayerOnTrapListenerComponent& playerOnTrapListener() const { return ComponentAt<::PlayerOnTrapListenerComponent>(GameComponentsLookup::PlayerOnTrapListener); }
+    bool hasPlayerOnTrapListener() const { return HasAt(GameComponentsLookup::PlayerOnTrapListener); }
     void AddPlayerOnTrapListener(const std::shared_ptr<std::vector<IPlayerOnTrapListener*>>& newValue);
     void ReplacePlayerOnTrapListener(const std::shared_ptr<std::vector<IPlayerOnTrapListener*>>& newValue);
     void RemovePlayerOnTrapListener();
     void AddPlayerOnTrapListener(IPlayerOnTrapListener* value);
     void RemovePlayerOnTrapListener(IPlayerOnTrapListener* value, bool removeComponentWhenEmpty = true);
 
-    ::PlayerTargetViewComponent& playerTargetView() const;
-    bool hasPlayerTargetView() const;
+    ::PlayerTargetViewComponent& playerTargetView() const { return ComponentAt<::PlayerTargetViewComponent>(GameComponentsLookup::PlayerTargetView); }
+    bool hasPlayerTargetView() const { return HasAt(GameComponentsLookup::PlayerTargetView); }
     void AddPlayerTargetView(const engine::Ref<::PlayerView>& newValue);
     void ReplacePlayerTargetView(const engine::Ref<::PlayerView>& newValue);
     void RemovePlayerTargetView();
 
-    ::PlayerTargetViewListenerComponent& playerTargetViewListener() const;
-    bool hasPlayerTargetViewListener() const;
+    ::PlayerTargetViewListenerComponent& playerTargetViewListener() const { return ComponentAt<::PlayerTargetViewListenerComponent>(GameComponentsLookup::PlayerTargetViewListener); }
+    bool hasPlayerTargetViewListener() const { return HasAt(GameComponentsLookup::PlayerTargetViewListener); }
     void AddPlayerTargetViewListener(const std::shared_ptr<std::vector<IPlayerTargetViewListener*>>& newValue);
     void ReplacePlayerTargetViewListener(const std::shared_ptr<std::vector<IPlayerTargetViewListener*>>& newValue);
     void RemovePlayerTargetViewListener();
     void AddPlayerTargetViewListener(IPlayerTargetViewListener* value);
     void RemovePlayerTargetViewListener(IPlayerTargetViewListener* value, bool removeComponentWhenEmpty = true);
 
-    ::PositionListenerComponent& positionListener() const;
-    bool hasPositionListener() const;
+    ::PositionListenerComponent& positionListener() const { return ComponentAt<::PositionListenerComponent>(GameComponentsLookup::PositionListener); }
+    bool hasPositionListener() const { return HasAt(GameComponentsLookup::PositionListener); }
     void AddPositionListener(const std::shared_ptr<std::vector<IPositionListener*>>& newValue);
     void ReplacePositionListener(const std::shared_ptr<std::vector<IPositionListener*>>& newValue);
     void RemovePositionListener();
     void AddPositionListener(IPositionListener* value);
     void RemovePositionListener(IPositionListener* value, bool removeComponentWhenEmpty = true);
 
-    ::ReasonDeadComponent& reasonDead() const;
-    bool hasReasonDead() const;
+    ::ReasonDeadComponent& reasonDead() const { return ComponentAt<::ReasonDeadComponent>(GameComponentsLookup::ReasonDead); }
+    bool hasReasonDead() const { return HasAt(GameComponentsLookup::ReasonDead); }
     void AddReasonDead(::TrapType newValue);
     void ReplaceReasonDead(::TrapType newValue);
     void RemoveReasonDead();
 
-    ::ReasonDeadListenerComponent& reasonDeadListener() const;
-    bool hasReasonDeadListener() const;
+    ::ReasonDeadListenerComponent& reasonDeadListener() const { return ComponentAt<::ReasonDeadListenerComponent>(GameComponentsLookup::ReasonDeadListener); }
+    bool hasReasonDeadListener() const { return HasAt(GameComponentsLookup::ReasonDeadListener); }
     void AddReasonDeadListener(const std::shared_ptr<std::vector<IReasonDeadListener*>>& newValue);
     void ReplaceReasonDeadListener(const std::shared_ptr<std::vector<IReasonDeadListener*>>& newValue);
     void RemoveReasonDeadListener();
     void AddReasonDeadListener(IReasonDeadListener* value);
     void RemoveReasonDeadListener(IReasonDeadListener* value, bool removeComponentWhenEmpty = true);
 
-    ::RectListenerComponent& rectListener() const;
-    bool hasRectListener() const;
+    ::RectListenerComponent& rectListener() const { return ComponentAt<::RectListenerComponent>(GameComponentsLookup::RectListener); }
+    bool hasRectListener() const { return HasAt(GameComponentsLookup::RectListener); }
     void AddRectListener(const std::shared_ptr<std::vector<IRectListener*>>& newValue);
     void ReplaceRectListener(const std::shared_ptr<std::vector<IRectListener*>>& newValue);
     void RemoveRectListener();
     void AddRectListener(IRectListener* value);
     void RemoveRectListener(IRectListener* value, bool removeComponentWhenEmpty = true);
 
-    ::RigidbodyListenerComponent& rigidbodyListener() const;
-    bool hasRigidbodyListener() const;
+    ::RigidbodyListenerComponent& rigidbodyListener() const { return ComponentAt<::RigidbodyListenerComponent>(GameComponentsLookup::RigidbodyListener); }
+    bool hasRigidbodyListener() const { return HasAt(GameComponentsLookup::RigidbodyListener); }
     void AddRigidbodyListener(const std::shared_ptr<std::vector<IRigidbodyListener*>>& newValue);
     void ReplaceRigidbodyListener(const std::shared_ptr<std::vector<IRigidbodyListener*>>& newValue);
     void RemoveRigidbodyListener();
     void AddRigidbodyListener(IRigidbodyListener* value);
     void RemoveRigidbodyListener(IRigidbodyListener* value, bool removeComponentWhenEmpty = true);
 
-    ::RotationListenerComponent& rotationListener() const;
-    bool hasRotationListener() const;
+    ::RotationListenerComponent& rotationListener() const { return ComponentAt<::RotationListenerComponent>(GameComponentsLookup::RotationListener); }
+    bool hasRotationListener() const { return HasAt(GameComponentsLookup::RotationListener); }
     void AddRotationListener(const std::shared_ptr<std::vector<IRotationListener*>>& newValue);
     void ReplaceRotationListener(const std::shared_ptr<std::vector<IRotationListener*>>& newValue);
     void RemoveRotationListener();
     void AddRotationListener(IRotationListener* value);
     void RemoveRotationListener(IRotationListener* value, bool removeComponentWhenEmpty = true);
 
-    bool isSaveZone() const;
+    bool isSaveZone() const { return HasAt(GameComponentsLookup::SaveZone); }
     void isSaveZone(bool value);
 
-    ::ScaleListenerComponent& scaleListener() const;
-    bool hasScaleListener() const;
+    ::ScaleListenerComponent& scaleListener() const { return ComponentAt<::ScaleListenerComponent>(GameComponentsLookup::ScaleListener); }
+    bool hasScaleListener() const { return HasAt(GameComponentsLookup::ScaleListener); }
     void AddScaleListener(const std::shared_ptr<std::vector<IScaleListener*>>& newValue);
     void ReplaceScaleListener(const std::shared_ptr<std::vector<IScaleListener*>>& newValue);
     void RemoveScaleListener();
     void AddScaleListener(IScaleListener* value);
     void RemoveScaleListener(IScaleListener* value, bool removeComponentWhenEmpty = true);
 
-    bool isShootEvent() const;
+    bool isShootEvent() const { return HasAt(GameComponentsLookup::ShootEvent); }
     void isShootEvent(bool value);
 
-    ::ShootEventListenerComponent& shootEventListener() const;
-    bool hasShootEventListener() const;
+    ::ShootEventListenerComponent& shootEventListener() const { return ComponentAt<::ShootEventListenerComponent>(GameComponentsLookup::ShootEventListener); }
+    bool hasShootEventListener() const { return HasAt(GameComponentsLookup::ShootEventListener); }
     void AddShootEventListener(const std::shared_ptr<std::vector<IShootEventListener*>>& newValue);
     void ReplaceShootEventListener(const std::shared_ptr<std::vector<IShootEventListener*>>& newValue);
     void RemoveShootEventListener();
     void AddShootEventListener(IShootEventListener* value);
     void RemoveShootEventListener(IShootEventListener* value, bool removeComponentWhenEmpty = true);
 
-    ::StaminaRateComponent& staminaRate() const;
-    bool hasStaminaRate() const;
+    ::StaminaRateComponent& staminaRate() const { return ComponentAt<::StaminaRateComponent>(GameComponentsLookup::StaminaRate); }
+    bool hasStaminaRate() const { return HasAt(GameComponentsLookup::StaminaRate); }
     void AddStaminaRate(float newValue);
     void ReplaceStaminaRate(float newValue);
     void RemoveStaminaRate();
 
-    ::StaminaRateListenerComponent& staminaRateListener() const;
-    bool hasStaminaRateListener() const;
+    ::StaminaRateListenerComponent& staminaRateListener() const { return ComponentAt<::StaminaRateListenerComponent>(GameComponentsLookup::StaminaRateListener); }
+    bool hasStaminaRateListener() const { return HasAt(GameComponentsLookup::StaminaRateListener); }
     void AddStaminaRateListener(const std::shared_ptr<std::vector<IStaminaRateListener*>>& newValue);
     void ReplaceStaminaRateListener(const std::shared_ptr<std::vector<IStaminaRateListener*>>& newValue);
     void RemoveStaminaRateListener();
     void AddStaminaRateListener(IStaminaRateListener* value);
     void RemoveStaminaRateListener(IStaminaRateListener* value, bool removeComponentWhenEmpty = true);
 
-    ::TargetEnemyTransformComponent& targetEnemyTransform() const;
-    bool hasTargetEnemyTransform() const;
+    ::TargetEnemyTransformComponent& targetEnemyTransform() const { return ComponentAt<::TargetEnemyTransformComponent>(GameComponentsLookup::TargetEnemyTransform); }
+    bool hasTargetEnemyTransform() const { return HasAt(GameComponentsLookup::TargetEnemyTransform); }
     void AddTargetEnemyTransform(const engine::Ref<engine::Transform>& newValue);
     void ReplaceTargetEnemyTransform(const engine::Ref<engine::Transform>& newValue);
     void RemoveTargetEnemyTransform();
 
-    ::TargetEnemyTransformListenerComponent& targetEnemyTransformListener() const;
-    bool hasTargetEnemyTransformListener() const;
+    ::TargetEnemyTransformListenerComponent& targetEnemyTransformListener() const { return ComponentAt<::TargetEnemyTransformListenerComponent>(GameComponentsLookup::TargetEnemyTransformListener); }
+    bool hasTargetEnemyTransformListener() const { return HasAt(GameComponentsLookup::TargetEnemyTransformListener); }
     void AddTargetEnemyTransformListener(const std::shared_ptr<std::vector<ITargetEnemyTransformListener*>>& newValue);
     void ReplaceTargetEnemyTransformListener(const std::shared_ptr<std::vector<ITargetEnemyTransformListener*>>& newValue);
     void RemoveTargetEnemyTransformListener();
     void AddTargetEnemyTransformListener(ITargetEnemyTransformListener* value);
     void RemoveTargetEnemyTransformListener(ITargetEnemyTransformListener* value, bool removeComponentWhenEmpty = true);
 
-    ::TimeReloadingComponent& timeReloading() const;
-    bool hasTimeReloading() const;
+    ::TimeReloadingComponent& timeReloading() const { return ComponentAt<::TimeReloadingComponent>(GameComponentsLookup::TimeReloading); }
+    bool hasTimeReloading() const { return HasAt(GameComponentsLookup::TimeReloading); }
     void AddTimeReloading(float newValue);
     void ReplaceTimeReloading(float newValue);
     void RemoveTimeReloading();
 
-    ::TurretActivateComponent& turretActivate() const;
-    bool hasTurretActivate() const;
+    ::TurretActivateComponent& turretActivate() const { return ComponentAt<::TurretActivateComponent>(GameComponentsLookup::TurretActivate); }
+    bool hasTurretActivate() const { return HasAt(GameComponentsLookup::TurretActivate); }
     void AddTurretActivate(bool newValue);
     void ReplaceTurretActivate(bool newValue);
     void RemoveTurretActivate();
 
-    bool isTurret() const;
+    bool isTurret() const { return HasAt(GameComponentsLookup::Turret); }
     void isTurret(bool value);
 
-    ::UnitDeadComponent& unitDead() const;
-    bool hasUnitDead() const;
+    ::UnitDeadComponent& unitDead() const { return ComponentAt<::UnitDeadComponent>(GameComponentsLookup::UnitDead); }
+    bool hasUnitDead() const { return HasAt(GameComponentsLookup::UnitDead); }
     void AddUnitDead(bool newValue);
     void ReplaceUnitDead(bool newValue);
     void RemoveUnitDead();
 
-    ::UnitDeadListenerComponent& unitDeadListener() const;
-    bool hasUnitDeadListener() const;
+    ::UnitDeadListenerComponent& unitDeadListener() const { return ComponentAt<::UnitDeadListenerComponent>(GameComponentsLookup::UnitDeadListener); }
+    bool hasUnitDeadListener() const { return HasAt(GameComponentsLookup::UnitDeadListener); }
     void AddUnitDeadListener(const std::shared_ptr<std::vector<IUnitDeadListener*>>& newValue);
     void ReplaceUnitDeadListener(const std::shared_ptr<std::vector<IUnitDeadListener*>>& newValue);
     void RemoveUnitDeadListener();
     void AddUnitDeadListener(IUnitDeadListener* value);
     void RemoveUnitDeadListener(IUnitDeadListener* value, bool removeComponentWhenEmpty = true);
 
-    ::UserDataCurrentGameLevelListenerComponent& userDataCurrentGameLevelListener() const;
-    bool hasUserDataCurrentGameLevelListener() const;
+    ::UserDataCurrentGameLevelListenerComponent& userDataCurrentGameLevelListener() const { return ComponentAt<::UserDataCurrentGameLevelListenerComponent>(GameComponentsLookup::UserDataCurrentGameLevelListener); }
+    bool hasUserDataCurrentGameLevelListener() const { return HasAt(GameComponentsLookup::UserDataCurrentGameLevelListener); }
     void AddUserDataCurrentGameLevelListener(const std::shared_ptr<std::vector<IUserDataCurrentGameLevelListener*>>& newValue);
     void ReplaceUserDataCurrentGameLevelListener(const std::shared_ptr<std::vector<IUserDataCurrentGameLevelListener*>>& newValue);
     void RemoveUserDataCurrentGameLevelListener();
     void AddUserDataCurrentGameLevelListener(IUserDataCurrentGameLevelListener* value);
     void RemoveUserDataCurrentGameLevelListener(IUserDataCurrentGameLevelListener* value, bool removeComponentWhenEmpty = true);
 
-    ::UserDataCurrentScoreListenerComponent& userDataCurrentScoreListener() const;
-    bool hasUserDataCurrentScoreListener() const;
+    ::UserDataCurrentScoreListenerComponent& userDataCurrentScoreListener() const { return ComponentAt<::UserDataCurrentScoreListenerComponent>(GameComponentsLookup::UserDataCurrentScoreListener); }
+    bool hasUserDataCurrentScoreListener() const { return HasAt(GameComponentsLookup::UserDataCurrentScoreListener); }
     void AddUserDataCurrentScoreListener(const std::shared_ptr<std::vector<IUserDataCurrentScoreListener*>>& newValue);
     void ReplaceUserDataCurrentScoreListener(const std::shared_ptr<std::vector<IUserDataCurrentScoreListener*>>& newValue);
     void RemoveUserDataCurrentScoreListener();
     void AddUserDataCurrentScoreListener(IUserDataCurrentScoreListener* value);
     void RemoveUserDataCurrentScoreListener(IUserDataCurrentScoreListener* value, bool removeComponentWhenEmpty = true);
 
-    ::UserDataGameLevelCountListenerComponent& userDataGameLevelCountListener() const;
-    bool hasUserDataGameLevelCountListener() const;
+    ::UserDataGameLevelCountListenerComponent& userDataGameLevelCountListener() const { return ComponentAt<::UserDataGameLevelCountListenerComponent>(GameComponentsLookup::UserDataGameLevelCountListener); }
+    bool hasUserDataGameLevelCountListener() const { return HasAt(GameComponentsLookup::UserDataGameLevelCountListener); }
     void AddUserDataGameLevelCountListener(const std::shared_ptr<std::vector<IUserDataGameLevelCountListener*>>& newValue);
     void ReplaceUserDataGameLevelCountListener(const std::shared_ptr<std::vector<IUserDataGameLevelCountListener*>>& newValue);
     void RemoveUserDataGameLevelCountListener();
     void AddUserDataGameLevelCountListener(IUserDataGameLevelCountListener* value);
     void RemoveUserDataGameLevelCountListener(IUserDataGameLevelCountListener* value, bool removeComponentWhenEmpty = true);
 
-    ::UserDataGameLevelLoopListenerComponent& userDataGameLevelLoopListener() const;
-    bool hasUserDataGameLevelLoopListener() const;
+    ::UserDataGameLevelLoopListenerComponent& userDataGameLevelLoopListener() const { return ComponentAt<::UserDataGameLevelLoopListenerComponent>(GameComponentsLookup::UserDataGameLevelLoopListener); }
+    bool hasUserDataGameLevelLoopListener() const { return HasAt(GameComponentsLookup::UserDataGameLevelLoopListener); }
     void AddUserDataGameLevelLoopListener(const std::shared_ptr<std::vector<IUserDataGameLevelLoopListener*>>& newValue);
     void ReplaceUserDataGameLevelLoopListener(const std::shared_ptr<std::vector<IUserDataGameLevelLoopListener*>>& newValue);
     void RemoveUserDataGameLevelLoopListener();
     void AddUserDataGameLevelLoopListener(IUserDataGameLevelLoopListener* value);
     void RemoveUserDataGameLevelLoopListener(IUserDataGameLevelLoopListener* value, bool removeComponentWhenEmpty = true);
 
-    ::UserDataGameLevelPlayTimeListenerComponent& userDataGameLevelPlayTimeListener() const;
-    bool hasUserDataGameLevelPlayTimeListener() const;
+    ::UserDataGameLevelPlayTimeListenerComponent& userDataGameLevelPlayTimeListener() const { return ComponentAt<::UserDataGameLevelPlayTimeListenerComponent>(GameComponentsLookup::UserDataGameLevelPlayTimeListener); }
+    bool hasUserDataGameLevelPlayTimeListener() const { return HasAt(GameComponentsLookup::UserDataGameLevelPlayTimeListener); }
     void AddUserDataGameLevelPlayTimeListener(const std::shared_ptr<std::vector<IUserDataGameLevelPlayTimeListener*>>& newValue);
     void ReplaceUserDataGameLevelPlayTimeListener(const std::shared_ptr<std::vector<IUserDataGameLevelPlayTimeListener*>>& newValue);
     void RemoveUserDataGameLevelPlayTimeListener();
     void AddUserDataGameLevelPlayTimeListener(IUserDataGameLevelPlayTimeListener* value);
     void RemoveUserDataGameLevelPlayTimeListener(IUserDataGameLevelPlayTimeListener* value, bool removeComponentWhenEmpty = true);
 
-    ::UserDataGameLevelProgressListenerComponent& userDataGameLevelProgressListener() const;
-    bool hasUserDataGameLevelProgressListener() const;
+    ::UserDataGameLevelProgressListenerComponent& userDataGameLevelProgressListener() const { return ComponentAt<::UserDataGameLevelProgressListenerComponent>(GameComponentsLookup::UserDataGameLevelProgressListener); }
+    bool hasUserDataGameLevelProgressListener() const { return HasAt(GameComponentsLookup::UserDataGameLevelProgressListener); }
     void AddUserDataGameLevelProgressListener(const std::shared_ptr<std::vector<IUserDataGameLevelProgressListener*>>& newValue);
     void ReplaceUserDataGameLevelProgressListener(const std::shared_ptr<std::vector<IUserDataGameLevelProgressListener*>>& newValue);
     void RemoveUserDataGameLevelProgressListener();
     void AddUserDataGameLevelProgressListener(IUserDataGameLevelProgressListener* value);
     void RemoveUserDataGameLevelProgressListener(IUserDataGameLevelProgressListener* value, bool removeComponentWhenEmpty = true);
 
-    ::UserDataMoneyListenerComponent& userDataMoneyListener() const;
-    bool hasUserDataMoneyListener() const;
+    ::UserDataMoneyListenerComponent& userDataMoneyListener() const { return ComponentAt<::UserDataMoneyListenerComponent>(GameComponentsLookup::UserDataMoneyListener); }
+    bool hasUserDataMoneyListener() const { return HasAt(GameComponentsLookup::UserDataMoneyListener); }
     void AddUserDataMoneyListener(const std::shared_ptr<std::vector<IUserDataMoneyListener*>>& newValue);
     void ReplaceUserDataMoneyListener(const std::shared_ptr<std::vector<IUserDataMoneyListener*>>& newValue);
     void RemoveUserDataMoneyListener();
     void AddUserDataMoneyListener(IUserDataMoneyListener* value);
     void RemoveUserDataMoneyListener(IUserDataMoneyListener* value, bool removeComponentWhenEmpty = true);
 
-    ::UserDataMoneyRewardListenerComponent& userDataMoneyRewardListener() const;
-    bool hasUserDataMoneyRewardListener() const;
+    ::UserDataMoneyRewardListenerComponent& userDataMoneyRewardListener() const { return ComponentAt<::UserDataMoneyRewardListenerComponent>(GameComponentsLookup::UserDataMoneyRewardListener); }
+    bool hasUserDataMoneyRewardListener() const { return HasAt(GameComponentsLookup::UserDataMoneyRewardListener); }
     void AddUserDataMoneyRewardListener(const std::shared_ptr<std::vector<IUserDataMoneyRewardListener*>>& newValue);
     void ReplaceUserDataMoneyRewardListener(const std::shared_ptr<std::vector<IUserDataMoneyRewardListener*>>& newValue);
     void RemoveUserDataMoneyRewardListener();
     void AddUserDataMoneyRewardListener(IUserDataMoneyRewardListener* value);
     void RemoveUserDataMoneyRewardListener(IUserDataMoneyRewardListener* value, bool removeComponentWhenEmpty = true);
 
-    ::UserDataRewardMultiplyListenerComponent& userDataRewardMultiplyListener() const;
-    bool hasUserDataRewardMultiplyListener() const;
+    ::UserDataRewardMultiplyListenerComponent& userDataRewardMultiplyListener() const { return ComponentAt<::UserDataRewardMultiplyListenerComponent>(GameComponentsLookup::UserDataRewardMultiplyListener); }
+    bool hasUserDataRewardMultiplyListener() const { return HasAt(GameComponentsLookup::UserDataRewardMultiplyListener); }
     void AddUserDataRewardMultiplyListener(const std::shared_ptr<std::vector<IUserDataRewardMultiplyListener*>>& newValue);
     void ReplaceUserDataRewardMultiplyListener(const std::shared_ptr<std::vector<IUserDataRewardMultiplyListener*>>& newValue);
     void RemoveUserDataRewardMultiplyListener();
     void AddUserDataRewardMultiplyListener(IUserDataRewardMultiplyListener* value);
     void RemoveUserDataRewardMultiplyListener(IUserDataRewardMultiplyListener* value, bool removeComponentWhenEmpty = true);
 
-    ::UserDataTotalScoreListenerComponent& userDataTotalScoreListener() const;
-    bool hasUserDataTotalScoreListener() const;
+    ::UserDataTotalScoreListenerComponent& userDataTotalScoreListener() const { return ComponentAt<::UserDataTotalScoreListenerComponent>(GameComponentsLookup::UserDataTotalScoreListener); }
+    bool hasUserDataTotalScoreListener() const { return HasAt(GameComponentsLookup::UserDataTotalScoreListener); }
     void AddUserDataTotalScoreListener(const std::shared_ptr<std::vector<IUserDataTotalScoreListener*>>& newValue);
     void ReplaceUserDataTotalScoreListener(const std::shared_ptr<std::vector<IUserDataTotalScoreListener*>>& newValue);
     void RemoveUserDataTotalScoreListener();
     void AddUserDataTotalScoreListener(IUserDataTotalScoreListener* value);
     void RemoveUserDataTotalScoreListener(IUserDataTotalScoreListener* value, bool removeComponentWhenEmpty = true);
 
-    ::VelocityChangeComponent& velocityChange() const;
-    bool hasVelocityChange() const;
+    ::VelocityChangeComponent& velocityChange() const { return ComponentAt<::VelocityChangeComponent>(GameComponentsLookup::VelocityChange); }
+    bool hasVelocityChange() const { return HasAt(GameComponentsLookup::VelocityChange); }
     void AddVelocityChange(const engine::Vector3& newValue);
     void ReplaceVelocityChange(const engine::Vector3& newValue);
     void RemoveVelocityChange();
 
-    ::VelocityChangeListenerComponent& velocityChangeListener() const;
-    bool hasVelocityChangeListener() const;
+    ::VelocityChangeListenerComponent& velocityChangeListener() const { return ComponentAt<::VelocityChangeListenerComponent>(GameComponentsLookup::VelocityChangeListener); }
+    bool hasVelocityChangeListener() const { return HasAt(GameComponentsLookup::VelocityChangeListener); }
     void AddVelocityChangeListener(const std::shared_ptr<std::vector<IVelocityChangeListener*>>& newValue);
     void ReplaceVelocityChangeListener(const std::shared_ptr<std::vector<IVelocityChangeListener*>>& newValue);
     void RemoveVelocityChangeListener();
     void AddVelocityChangeListener(IVelocityChangeListener* value);
     void RemoveVelocityChangeListener(IVelocityChangeListener* value, bool removeComponentWhenEmpty = true);
 
-    ::VirtualCameraFollowTargetListenerComponent& virtualCameraFollowTargetListener() const;
-    bool hasVirtualCameraFollowTargetListener() const;
+    ::VirtualCameraFollowTargetListenerComponent& virtualCameraFollowTargetListener() const { return ComponentAt<::VirtualCameraFollowTargetListenerComponent>(GameComponentsLookup::VirtualCameraFollowTargetListener); }
+    bool hasVirtualCameraFollowTargetListener() const { return HasAt(GameComponentsLookup::VirtualCameraFollowTargetListener); }
     void AddVirtualCameraFollowTargetListener(const std::shared_ptr<std::vector<IVirtualCameraFollowTargetListener*>>& newValue);
     void ReplaceVirtualCameraFollowTargetListener(const std::shared_ptr<std::vector<IVirtualCameraFollowTargetListener*>>& newValue);
     void RemoveVirtualCameraFollowTargetListener();
     void AddVirtualCameraFollowTargetListener(IVirtualCameraFollowTargetListener* value);
     void RemoveVirtualCameraFollowTargetListener(IVirtualCameraFollowTargetListener* value, bool removeComponentWhenEmpty = true);
 
-    ::VirtualCameraLookAtTargetListenerComponent& virtualCameraLookAtTargetListener() const;
-    bool hasVirtualCameraLookAtTargetListener() const;
+    ::VirtualCameraLookAtTargetListenerComponent& virtualCameraLookAtTargetListener() const { return ComponentAt<::VirtualCameraLookAtTargetListenerComponent>(GameComponentsLookup::VirtualCameraLookAtTargetListener); }
+    bool hasVirtualCameraLookAtTargetListener() const { return HasAt(GameComponentsLookup::VirtualCameraLookAtTargetListener); }
     void AddVirtualCameraLookAtTargetListener(const std::shared_ptr<std::vector<IVirtualCameraLookAtTargetListener*>>& newValue);
     void ReplaceVirtualCameraLookAtTargetListener(const std::shared_ptr<std::vector<IVirtualCameraLookAtTargetListener*>>& newValue);
     void RemoveVirtualCameraLookAtTargetListener();
     void AddVirtualCameraLookAtTargetListener(IVirtualCameraLookAtTargetListener* value);
     void RemoveVirtualCameraLookAtTargetListener(IVirtualCameraLookAtTargetListener* value, bool removeComponentWhenEmpty = true);
 
-    ::VirtualCameraPriorityListenerComponent& virtualCameraPriorityListener() const;
-    bool hasVirtualCameraPriorityListener() const;
+    ::VirtualCameraPriorityListenerComponent& virtualCameraPriorityListener() const { return ComponentAt<::VirtualCameraPriorityListenerComponent>(GameComponentsLookup::VirtualCameraPriorityListener); }
+    bool hasVirtualCameraPriorityListener() const { return HasAt(GameComponentsLookup::VirtualCameraPriorityListener); }
     void AddVirtualCameraPriorityListener(const std::shared_ptr<std::vector<IVirtualCameraPriorityListener*>>& newValue);
     void ReplaceVirtualCameraPriorityListener(const std::shared_ptr<std::vector<IVirtualCameraPriorityListener*>>& newValue);
     void RemoveVirtualCameraPriorityListener();
     void AddVirtualCameraPriorityListener(IVirtualCameraPriorityListener* value);
     void RemoveVirtualCameraPriorityListener(IVirtualCameraPriorityListener* value, bool removeComponentWhenEmpty = true);
 
-    ::XAxisRotationListenerComponent& xAxisRotationListener() const;
-    bool hasXAxisRotationListener() const;
+    ::XAxisRotationListenerComponent& xAxisRotationListener() const { return ComponentAt<::XAxisRotationListenerComponent>(GameComponentsLookup::XAxisRotationListener); }
+    bool hasXAxisRotationListener() const { return HasAt(GameComponentsLookup::XAxisRotationListener); }
     void AddXAxisRotationListener(const std::shared_ptr<std::vector<IXAxisRotationListener*>>& newValue);
     void ReplaceXAxisRotationListener(const std::shared_ptr<std::vector<IXAxisRotationListener*>>& newValue);
     void RemoveXAxisRotationListener();

@@ -104,7 +104,8 @@ void AnimatorEventSystem::Execute(const std::vector<GameEntity*>& entities) {
         const auto& list = e->animatorListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IAnimatorListener* listener : _listenerBuffer) {
-            listener->OnAnimator(*e, component.value);
+            const engine::Ref<engine::Animator> value = component.value;
+            listener->OnAnimator(*e, value);
         }
     }
 }
@@ -167,7 +168,8 @@ void ArrowPositionEventSystem::Execute(const std::vector<GameEntity*>& entities)
         const auto& list = e->arrowPositionListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IArrowPositionListener* listener : _listenerBuffer) {
-            listener->OnArrowPosition(*e, component.value);
+            const engine::Vector3 value = component.value;
+            listener->OnArrowPosition(*e, value);
         }
     }
 }
@@ -188,7 +190,8 @@ void ArrowPositionHelEventSystem::Execute(const std::vector<GameEntity*>& entiti
         const auto& list = e->arrowPositionHelListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IArrowPositionHelListener* listener : _listenerBuffer) {
-            listener->OnArrowPositionHel(*e, component.value);
+            const engine::Vector3 value = component.value;
+            listener->OnArrowPositionHel(*e, value);
         }
     }
 }
@@ -209,7 +212,8 @@ void ArrowRotationEventSystem::Execute(const std::vector<GameEntity*>& entities)
         const auto& list = e->arrowRotationListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IArrowRotationListener* listener : _listenerBuffer) {
-            listener->OnArrowRotation(*e, component.value);
+            const engine::Quaternion value = component.value;
+            listener->OnArrowRotation(*e, value);
         }
     }
 }
@@ -230,7 +234,8 @@ void ArrowRotationHelEventSystem::Execute(const std::vector<GameEntity*>& entiti
         const auto& list = e->arrowRotationHelListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IArrowRotationHelListener* listener : _listenerBuffer) {
-            listener->OnArrowRotationHel(*e, component.value);
+            const engine::Quaternion value = component.value;
+            listener->OnArrowRotationHel(*e, value);
         }
     }
 }
@@ -251,7 +256,8 @@ void CameraPositionEventSystem::Execute(const std::vector<GameEntity*>& entities
         const auto& list = e->cameraPositionListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (ICameraPositionListener* listener : _listenerBuffer) {
-            listener->OnCameraPosition(*e, component.value);
+            const engine::Vector3 value = component.value;
+            listener->OnCameraPosition(*e, value);
         }
     }
 }
@@ -272,7 +278,8 @@ void ColliderEventSystem::Execute(const std::vector<GameEntity*>& entities) {
         const auto& list = e->colliderListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IColliderListener* listener : _listenerBuffer) {
-            listener->OnCollider(*e, component.value);
+            const engine::Ref<engine::Collider> value = component.value;
+            listener->OnCollider(*e, value);
         }
     }
 }
@@ -314,7 +321,8 @@ void CurrentTransformTargetEventSystem::Execute(const std::vector<GameEntity*>& 
         const auto& list = e->currentTransformTargetListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (ICurrentTransformTargetListener* listener : _listenerBuffer) {
-            listener->OnCurrentTransformTarget(*e, component.value);
+            const engine::Ref<engine::Transform> value = component.value;
+            listener->OnCurrentTransformTarget(*e, value);
         }
     }
 }
@@ -335,7 +343,8 @@ void EnemyTargetViewEventSystem::Execute(const std::vector<GameEntity*>& entitie
         const auto& list = e->enemyTargetViewListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IEnemyTargetViewListener* listener : _listenerBuffer) {
-            listener->OnEnemyTargetView(*e, component.value);
+            const engine::Ref<::EnemyView> value = component.value;
+            listener->OnEnemyTargetView(*e, value);
         }
     }
 }
@@ -398,7 +407,8 @@ void GameRendererCameraEventSystem::Execute(const std::vector<GameEntity*>& enti
         const auto& list = e->gameRendererCameraListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IGameRendererCameraListener* listener : _listenerBuffer) {
-            listener->OnGameRendererCamera(*e, component.value);
+            const engine::Ref<engine::Camera> value = component.value;
+            listener->OnGameRendererCamera(*e, value);
         }
     }
 }
@@ -419,7 +429,8 @@ void HelicopterMoveDownEventSystem::Execute(const std::vector<GameEntity*>& enti
         const auto& list = e->helicopterMoveDownListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IHelicopterMoveDownListener* listener : _listenerBuffer) {
-            listener->OnHelicopterMoveDown(*e, component.value);
+            const engine::Vector3 value = component.value;
+            listener->OnHelicopterMoveDown(*e, value);
         }
     }
 }
@@ -544,7 +555,8 @@ void JoystickBackgroundAnchoredPositionEventSystem::Execute(const std::vector<Ga
         const auto& list = e->joystickBackgroundAnchoredPositionListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IJoystickBackgroundAnchoredPositionListener* listener : _listenerBuffer) {
-            listener->OnJoystickBackgroundAnchoredPosition(*e, component.value);
+            const engine::Vector2 value = component.value;
+            listener->OnJoystickBackgroundAnchoredPosition(*e, value);
         }
     }
 }
@@ -607,7 +619,8 @@ void JoystickDirectionEventSystem::Execute(const std::vector<GameEntity*>& entit
         const auto& list = e->joystickDirectionListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IJoystickDirectionListener* listener : _listenerBuffer) {
-            listener->OnJoystickDirection(*e, component.value);
+            const engine::Vector2 value = component.value;
+            listener->OnJoystickDirection(*e, value);
         }
     }
 }
@@ -628,7 +641,8 @@ void JoystickHandleAnchoredPositionEventSystem::Execute(const std::vector<GameEn
         const auto& list = e->joystickHandleAnchoredPositionListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IJoystickHandleAnchoredPositionListener* listener : _listenerBuffer) {
-            listener->OnJoystickHandleAnchoredPosition(*e, component.value);
+            const engine::Vector2 value = component.value;
+            listener->OnJoystickHandleAnchoredPosition(*e, value);
         }
     }
 }
@@ -712,7 +726,8 @@ void JoystickInputEventSystem::Execute(const std::vector<GameEntity*>& entities)
         const auto& list = e->joystickInputListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IJoystickInputListener* listener : _listenerBuffer) {
-            listener->OnJoystickInput(*e, component.value);
+            const engine::Vector2 value = component.value;
+            listener->OnJoystickInput(*e, value);
         }
     }
 }
@@ -920,7 +935,8 @@ void PlayerTargetViewEventSystem::Execute(const std::vector<GameEntity*>& entiti
         const auto& list = e->playerTargetViewListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IPlayerTargetViewListener* listener : _listenerBuffer) {
-            listener->OnPlayerTargetView(*e, component.value);
+            const engine::Ref<::PlayerView> value = component.value;
+            listener->OnPlayerTargetView(*e, value);
         }
     }
 }
@@ -941,7 +957,8 @@ void PositionEventSystem::Execute(const std::vector<GameEntity*>& entities) {
         const auto& list = e->positionListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IPositionListener* listener : _listenerBuffer) {
-            listener->OnPosition(*e, component.value);
+            const engine::Vector3 value = component.value;
+            listener->OnPosition(*e, value);
         }
     }
 }
@@ -983,7 +1000,8 @@ void RectEventSystem::Execute(const std::vector<GameEntity*>& entities) {
         const auto& list = e->rectListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IRectListener* listener : _listenerBuffer) {
-            listener->OnRect(*e, component.value);
+            const engine::Rect value = component.value;
+            listener->OnRect(*e, value);
         }
     }
 }
@@ -1004,7 +1022,8 @@ void RigidbodyEventSystem::Execute(const std::vector<GameEntity*>& entities) {
         const auto& list = e->rigidbodyListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IRigidbodyListener* listener : _listenerBuffer) {
-            listener->OnRigidbody(*e, component.value);
+            const engine::Ref<engine::Rigidbody> value = component.value;
+            listener->OnRigidbody(*e, value);
         }
     }
 }
@@ -1025,7 +1044,8 @@ void RotationEventSystem::Execute(const std::vector<GameEntity*>& entities) {
         const auto& list = e->rotationListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IRotationListener* listener : _listenerBuffer) {
-            listener->OnRotation(*e, component.value);
+            const engine::Quaternion value = component.value;
+            listener->OnRotation(*e, value);
         }
     }
 }
@@ -1046,7 +1066,8 @@ void ScaleEventSystem::Execute(const std::vector<GameEntity*>& entities) {
         const auto& list = e->scaleListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IScaleListener* listener : _listenerBuffer) {
-            listener->OnScale(*e, component.value);
+            const engine::Vector3 value = component.value;
+            listener->OnScale(*e, value);
         }
     }
 }
@@ -1108,7 +1129,8 @@ void TargetEnemyTransformEventSystem::Execute(const std::vector<GameEntity*>& en
         const auto& list = e->targetEnemyTransformListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (ITargetEnemyTransformListener* listener : _listenerBuffer) {
-            listener->OnTargetEnemyTransform(*e, component.value);
+            const engine::Ref<engine::Transform> value = component.value;
+            listener->OnTargetEnemyTransform(*e, value);
         }
     }
 }
@@ -1360,7 +1382,8 @@ void VelocityChangeEventSystem::Execute(const std::vector<GameEntity*>& entities
         const auto& list = e->velocityChangeListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IVelocityChangeListener* listener : _listenerBuffer) {
-            listener->OnVelocityChange(*e, component.value);
+            const engine::Vector3 value = component.value;
+            listener->OnVelocityChange(*e, value);
         }
     }
 }
@@ -1381,7 +1404,8 @@ void VirtualCameraFollowTargetEventSystem::Execute(const std::vector<GameEntity*
         const auto& list = e->virtualCameraFollowTargetListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IVirtualCameraFollowTargetListener* listener : _listenerBuffer) {
-            listener->OnVirtualCameraFollowTarget(*e, component.value);
+            const engine::Ref<engine::Transform> value = component.value;
+            listener->OnVirtualCameraFollowTarget(*e, value);
         }
     }
 }
@@ -1402,7 +1426,8 @@ void VirtualCameraLookAtTargetEventSystem::Execute(const std::vector<GameEntity*
         const auto& list = e->virtualCameraLookAtTargetListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IVirtualCameraLookAtTargetListener* listener : _listenerBuffer) {
-            listener->OnVirtualCameraLookAtTarget(*e, component.value);
+            const engine::Ref<engine::Transform> value = component.value;
+            listener->OnVirtualCameraLookAtTarget(*e, value);
         }
     }
 }
@@ -1444,7 +1469,8 @@ void XAxisRotationEventSystem::Execute(const std::vector<GameEntity*>& entities)
         const auto& list = e->xAxisRotationListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IXAxisRotationListener* listener : _listenerBuffer) {
-            listener->OnXAxisRotation(*e, component.value);
+            const engine::Quaternion value = component.value;
+            listener->OnXAxisRotation(*e, value);
         }
     }
 }

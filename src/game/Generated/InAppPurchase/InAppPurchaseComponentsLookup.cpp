@@ -23,17 +23,17 @@ const std::vector<std::string>& InAppPurchaseComponentsLookup::componentNames() 
 
 const std::vector<ecs::ComponentType>& InAppPurchaseComponentsLookup::componentTypes() {
     static const std::vector<ecs::ComponentType> types{
-        {"Core.InAppPurchases.InAppPurchaseServiceInitializedComponent", &ecs::CreateComponentOf<::Core::InAppPurchases::InAppPurchaseServiceInitializedComponent>},
-        {"Core.InAppPurchases.ProductIdComponent", &ecs::CreateComponentOf<::Core::InAppPurchases::ProductIdComponent>},
-        {"Core.InAppPurchases.ProductPriceComponent", &ecs::CreateComponentOf<::Core::InAppPurchases::ProductPriceComponent>},
-        {"Core.InAppPurchases.ProductStatusComponent", &ecs::CreateComponentOf<::Core::InAppPurchases::ProductStatusComponent>},
-        {"Core.InAppPurchases.PurchaseProductComponent", &ecs::CreateComponentOf<::Core::InAppPurchases::PurchaseProductComponent>},
-        {"Core.InAppPurchases.RemoveAdsComponent", &ecs::CreateComponentOf<::Core::InAppPurchases::RemoveAdsComponent>},
-        {"Core.InAppPurchases.RestoreProductsComponent", &ecs::CreateComponentOf<::Core::InAppPurchases::RestoreProductsComponent>},
-        {"Core.InAppPurchases.ServiceComponent", &ecs::CreateComponentOf<::Core::InAppPurchases::ServiceComponent>},
-        {"InAppPurchaseServiceInitializedListenerComponent", &ecs::CreateComponentOf<::InAppPurchaseServiceInitializedListenerComponent>},
-        {"ProductPriceListenerComponent", &ecs::CreateComponentOf<::ProductPriceListenerComponent>},
-        {"ProductStatusListenerComponent", &ecs::CreateComponentOf<::ProductStatusListenerComponent>},
+        ecs::ComponentTypeOf<::Core::InAppPurchases::InAppPurchaseServiceInitializedComponent>("Core.InAppPurchases.InAppPurchaseServiceInitializedComponent"),
+        ecs::ComponentTypeOf<::Core::InAppPurchases::ProductIdComponent>("Core.InAppPurchases.ProductIdComponent"),
+        ecs::ComponentTypeOf<::Core::InAppPurchases::ProductPriceComponent>("Core.InAppPurchases.ProductPriceComponent"),
+        ecs::ComponentTypeOf<::Core::InAppPurchases::ProductStatusComponent>("Core.InAppPurchases.ProductStatusComponent"),
+        ecs::ComponentTypeOf<::Core::InAppPurchases::PurchaseProductComponent>("Core.InAppPurchases.PurchaseProductComponent"),
+        ecs::ComponentTypeOf<::Core::InAppPurchases::RemoveAdsComponent>("Core.InAppPurchases.RemoveAdsComponent"),
+        ecs::ComponentTypeOf<::Core::InAppPurchases::RestoreProductsComponent>("Core.InAppPurchases.RestoreProductsComponent"),
+        ecs::ComponentTypeOf<::Core::InAppPurchases::ServiceComponent>("Core.InAppPurchases.ServiceComponent"),
+        ecs::ComponentTypeOf<::InAppPurchaseServiceInitializedListenerComponent>("InAppPurchaseServiceInitializedListenerComponent"),
+        ecs::ComponentTypeOf<::ProductPriceListenerComponent>("ProductPriceListenerComponent"),
+        ecs::ComponentTypeOf<::ProductStatusListenerComponent>("ProductStatusListenerComponent"),
     };
     return types;
 }

@@ -9,163 +9,115 @@
 ::Core::InAppPurchases::RemoveAdsComponent InAppPurchaseEntity::removeAdsComponent;
 ::Core::InAppPurchases::RestoreProductsComponent InAppPurchaseEntity::restoreProductsComponent;
 
-bool InAppPurchaseEntity::isInAppPurchaseServiceInitialized() const { return HasComponent(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitialized); }
-
 void InAppPurchaseEntity::isInAppPurchaseServiceInitialized(bool value) {
     if (value == isInAppPurchaseServiceInitialized()) return;
     if (value) {
-        auto& pool = GetComponentPool(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitialized);
-        ecs::IComponent* component = &inAppPurchaseServiceInitializedComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitialized, component);
+        ecs::IComponent* component = TakePooled(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitialized);
+        AddTaken(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitialized, component != nullptr ? component : &inAppPurchaseServiceInitializedComponent);
     } else {
-        RemoveComponent(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitialized);
+        RemoveAt(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitialized);
     }
 }
 
-::Core::InAppPurchases::ProductIdComponent& InAppPurchaseEntity::productId() const { return GetComponentAs<::Core::InAppPurchases::ProductIdComponent>(InAppPurchaseComponentsLookup::ProductId); }
-
-bool InAppPurchaseEntity::hasProductId() const { return HasComponent(InAppPurchaseComponentsLookup::ProductId); }
-
 void InAppPurchaseEntity::AddProductId(const std::string& newValue) {
-    auto* component = CreateComponent<::Core::InAppPurchases::ProductIdComponent>(InAppPurchaseComponentsLookup::ProductId);
+    auto* component = TakeComponent<::Core::InAppPurchases::ProductIdComponent>(InAppPurchaseComponentsLookup::ProductId);
     component->value = newValue;
-    AddComponent(InAppPurchaseComponentsLookup::ProductId, component);
+    AddTaken(InAppPurchaseComponentsLookup::ProductId, component);
 }
 
 void InAppPurchaseEntity::ReplaceProductId(const std::string& newValue) {
-    auto* component = CreateComponent<::Core::InAppPurchases::ProductIdComponent>(InAppPurchaseComponentsLookup::ProductId);
+    auto* component = TakeComponent<::Core::InAppPurchases::ProductIdComponent>(InAppPurchaseComponentsLookup::ProductId);
     component->value = newValue;
-    ReplaceComponent(InAppPurchaseComponentsLookup::ProductId, component);
+    ReplaceTaken(InAppPurchaseComponentsLookup::ProductId, component);
 }
 
-void InAppPurchaseEntity::RemoveProductId() { RemoveComponent(InAppPurchaseComponentsLookup::ProductId); }
-
-::Core::InAppPurchases::ProductPriceComponent& InAppPurchaseEntity::productPrice() const { return GetComponentAs<::Core::InAppPurchases::ProductPriceComponent>(InAppPurchaseComponentsLookup::ProductPrice); }
-
-bool InAppPurchaseEntity::hasProductPrice() const { return HasComponent(InAppPurchaseComponentsLookup::ProductPrice); }
+void InAppPurchaseEntity::RemoveProductId() { RemoveAt(InAppPurchaseComponentsLookup::ProductId); }
 
 void InAppPurchaseEntity::AddProductPrice(const std::string& newValue) {
-    auto* component = CreateComponent<::Core::InAppPurchases::ProductPriceComponent>(InAppPurchaseComponentsLookup::ProductPrice);
+    auto* component = TakeComponent<::Core::InAppPurchases::ProductPriceComponent>(InAppPurchaseComponentsLookup::ProductPrice);
     component->value = newValue;
-    AddComponent(InAppPurchaseComponentsLookup::ProductPrice, component);
+    AddTaken(InAppPurchaseComponentsLookup::ProductPrice, component);
 }
 
 void InAppPurchaseEntity::ReplaceProductPrice(const std::string& newValue) {
-    auto* component = CreateComponent<::Core::InAppPurchases::ProductPriceComponent>(InAppPurchaseComponentsLookup::ProductPrice);
+    auto* component = TakeComponent<::Core::InAppPurchases::ProductPriceComponent>(InAppPurchaseComponentsLookup::ProductPrice);
     component->value = newValue;
-    ReplaceComponent(InAppPurchaseComponentsLookup::ProductPrice, component);
+    ReplaceTaken(InAppPurchaseComponentsLookup::ProductPrice, component);
 }
 
-void InAppPurchaseEntity::RemoveProductPrice() { RemoveComponent(InAppPurchaseComponentsLookup::ProductPrice); }
-
-::Core::InAppPurchases::ProductStatusComponent& InAppPurchaseEntity::productStatus() const { return GetComponentAs<::Core::InAppPurchases::ProductStatusComponent>(InAppPurchaseComponentsLookup::ProductStatus); }
-
-bool InAppPurchaseEntity::hasProductStatus() const { return HasComponent(InAppPurchaseComponentsLookup::ProductStatus); }
+void InAppPurchaseEntity::RemoveProductPrice() { RemoveAt(InAppPurchaseComponentsLookup::ProductPrice); }
 
 void InAppPurchaseEntity::AddProductStatus(bool newValue) {
-    auto* component = CreateComponent<::Core::InAppPurchases::ProductStatusComponent>(InAppPurchaseComponentsLookup::ProductStatus);
+    auto* component = TakeComponent<::Core::InAppPurchases::ProductStatusComponent>(InAppPurchaseComponentsLookup::ProductStatus);
     component->value = newValue;
-    AddComponent(InAppPurchaseComponentsLookup::ProductStatus, component);
+    AddTaken(InAppPurchaseComponentsLookup::ProductStatus, component);
 }
 
 void InAppPurchaseEntity::ReplaceProductStatus(bool newValue) {
-    auto* component = CreateComponent<::Core::InAppPurchases::ProductStatusComponent>(InAppPurchaseComponentsLookup::ProductStatus);
+    auto* component = TakeComponent<::Core::InAppPurchases::ProductStatusComponent>(InAppPurchaseComponentsLookup::ProductStatus);
     component->value = newValue;
-    ReplaceComponent(InAppPurchaseComponentsLookup::ProductStatus, component);
+    ReplaceTaken(InAppPurchaseComponentsLookup::ProductStatus, component);
 }
 
-void InAppPurchaseEntity::RemoveProductStatus() { RemoveComponent(InAppPurchaseComponentsLookup::ProductStatus); }
-
-bool InAppPurchaseEntity::requestPurchaseProduct() const { return HasComponent(InAppPurchaseComponentsLookup::PurchaseProduct); }
+void InAppPurchaseEntity::RemoveProductStatus() { RemoveAt(InAppPurchaseComponentsLookup::ProductStatus); }
 
 void InAppPurchaseEntity::requestPurchaseProduct(bool value) {
     if (value == requestPurchaseProduct()) return;
     if (value) {
-        auto& pool = GetComponentPool(InAppPurchaseComponentsLookup::PurchaseProduct);
-        ecs::IComponent* component = &purchaseProductComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(InAppPurchaseComponentsLookup::PurchaseProduct, component);
+        ecs::IComponent* component = TakePooled(InAppPurchaseComponentsLookup::PurchaseProduct);
+        AddTaken(InAppPurchaseComponentsLookup::PurchaseProduct, component != nullptr ? component : &purchaseProductComponent);
     } else {
-        RemoveComponent(InAppPurchaseComponentsLookup::PurchaseProduct);
+        RemoveAt(InAppPurchaseComponentsLookup::PurchaseProduct);
     }
 }
-
-bool InAppPurchaseEntity::isRemoveAds() const { return HasComponent(InAppPurchaseComponentsLookup::RemoveAds); }
 
 void InAppPurchaseEntity::isRemoveAds(bool value) {
     if (value == isRemoveAds()) return;
     if (value) {
-        auto& pool = GetComponentPool(InAppPurchaseComponentsLookup::RemoveAds);
-        ecs::IComponent* component = &removeAdsComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(InAppPurchaseComponentsLookup::RemoveAds, component);
+        ecs::IComponent* component = TakePooled(InAppPurchaseComponentsLookup::RemoveAds);
+        AddTaken(InAppPurchaseComponentsLookup::RemoveAds, component != nullptr ? component : &removeAdsComponent);
     } else {
-        RemoveComponent(InAppPurchaseComponentsLookup::RemoveAds);
+        RemoveAt(InAppPurchaseComponentsLookup::RemoveAds);
     }
 }
-
-bool InAppPurchaseEntity::requestRestoreProducts() const { return HasComponent(InAppPurchaseComponentsLookup::RestoreProducts); }
 
 void InAppPurchaseEntity::requestRestoreProducts(bool value) {
     if (value == requestRestoreProducts()) return;
     if (value) {
-        auto& pool = GetComponentPool(InAppPurchaseComponentsLookup::RestoreProducts);
-        ecs::IComponent* component = &restoreProductsComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(InAppPurchaseComponentsLookup::RestoreProducts, component);
+        ecs::IComponent* component = TakePooled(InAppPurchaseComponentsLookup::RestoreProducts);
+        AddTaken(InAppPurchaseComponentsLookup::RestoreProducts, component != nullptr ? component : &restoreProductsComponent);
     } else {
-        RemoveComponent(InAppPurchaseComponentsLookup::RestoreProducts);
+        RemoveAt(InAppPurchaseComponentsLookup::RestoreProducts);
     }
 }
 
-::Core::InAppPurchases::ServiceComponent& InAppPurchaseEntity::service() const { return GetComponentAs<::Core::InAppPurchases::ServiceComponent>(InAppPurchaseComponentsLookup::Service); }
-
-bool InAppPurchaseEntity::hasService() const { return HasComponent(InAppPurchaseComponentsLookup::Service); }
-
 void InAppPurchaseEntity::AddService(const std::shared_ptr<::Core::InAppPurchases::IInAppPurchasesService>& newValue) {
-    auto* component = CreateComponent<::Core::InAppPurchases::ServiceComponent>(InAppPurchaseComponentsLookup::Service);
+    auto* component = TakeComponent<::Core::InAppPurchases::ServiceComponent>(InAppPurchaseComponentsLookup::Service);
     component->value = newValue;
-    AddComponent(InAppPurchaseComponentsLookup::Service, component);
+    AddTaken(InAppPurchaseComponentsLookup::Service, component);
 }
 
 void InAppPurchaseEntity::ReplaceService(const std::shared_ptr<::Core::InAppPurchases::IInAppPurchasesService>& newValue) {
-    auto* component = CreateComponent<::Core::InAppPurchases::ServiceComponent>(InAppPurchaseComponentsLookup::Service);
+    auto* component = TakeComponent<::Core::InAppPurchases::ServiceComponent>(InAppPurchaseComponentsLookup::Service);
     component->value = newValue;
-    ReplaceComponent(InAppPurchaseComponentsLookup::Service, component);
+    ReplaceTaken(InAppPurchaseComponentsLookup::Service, component);
 }
 
-void InAppPurchaseEntity::RemoveService() { RemoveComponent(InAppPurchaseComponentsLookup::Service); }
-
-::InAppPurchaseServiceInitializedListenerComponent& InAppPurchaseEntity::inAppPurchaseServiceInitializedListener() const { return GetComponentAs<::InAppPurchaseServiceInitializedListenerComponent>(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitializedListener); }
-
-bool InAppPurchaseEntity::hasInAppPurchaseServiceInitializedListener() const { return HasComponent(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitializedListener); }
+void InAppPurchaseEntity::RemoveService() { RemoveAt(InAppPurchaseComponentsLookup::Service); }
 
 void InAppPurchaseEntity::AddInAppPurchaseServiceInitializedListener(const std::shared_ptr<std::vector<IInAppPurchaseServiceInitializedListener*>>& newValue) {
-    auto* component = CreateComponent<::InAppPurchaseServiceInitializedListenerComponent>(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitializedListener);
+    auto* component = TakeComponent<::InAppPurchaseServiceInitializedListenerComponent>(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitializedListener);
     component->value = newValue;
-    AddComponent(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitializedListener, component);
+    AddTaken(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitializedListener, component);
 }
 
 void InAppPurchaseEntity::ReplaceInAppPurchaseServiceInitializedListener(const std::shared_ptr<std::vector<IInAppPurchaseServiceInitializedListener*>>& newValue) {
-    auto* component = CreateComponent<::InAppPurchaseServiceInitializedListenerComponent>(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitializedListener);
+    auto* component = TakeComponent<::InAppPurchaseServiceInitializedListenerComponent>(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitializedListener);
     component->value = newValue;
-    ReplaceComponent(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitializedListener, component);
+    ReplaceTaken(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitializedListener, component);
 }
 
-void InAppPurchaseEntity::RemoveInAppPurchaseServiceInitializedListener() { RemoveComponent(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitializedListener); }
+void InAppPurchaseEntity::RemoveInAppPurchaseServiceInitializedListener() { RemoveAt(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitializedListener); }
 
 void InAppPurchaseEntity::AddInAppPurchaseServiceInitializedListener(IInAppPurchaseServiceInitializedListener* value) {
     auto list = hasInAppPurchaseServiceInitializedListener() ? inAppPurchaseServiceInitializedListener().value : nullptr;
@@ -187,23 +139,19 @@ void InAppPurchaseEntity::RemoveInAppPurchaseServiceInitializedListener(IInAppPu
     }
 }
 
-::ProductPriceListenerComponent& InAppPurchaseEntity::productPriceListener() const { return GetComponentAs<::ProductPriceListenerComponent>(InAppPurchaseComponentsLookup::ProductPriceListener); }
-
-bool InAppPurchaseEntity::hasProductPriceListener() const { return HasComponent(InAppPurchaseComponentsLookup::ProductPriceListener); }
-
 void InAppPurchaseEntity::AddProductPriceListener(const std::shared_ptr<std::vector<IProductPriceListener*>>& newValue) {
-    auto* component = CreateComponent<::ProductPriceListenerComponent>(InAppPurchaseComponentsLookup::ProductPriceListener);
+    auto* component = TakeComponent<::ProductPriceListenerComponent>(InAppPurchaseComponentsLookup::ProductPriceListener);
     component->value = newValue;
-    AddComponent(InAppPurchaseComponentsLookup::ProductPriceListener, component);
+    AddTaken(InAppPurchaseComponentsLookup::ProductPriceListener, component);
 }
 
 void InAppPurchaseEntity::ReplaceProductPriceListener(const std::shared_ptr<std::vector<IProductPriceListener*>>& newValue) {
-    auto* component = CreateComponent<::ProductPriceListenerComponent>(InAppPurchaseComponentsLookup::ProductPriceListener);
+    auto* component = TakeComponent<::ProductPriceListenerComponent>(InAppPurchaseComponentsLookup::ProductPriceListener);
     component->value = newValue;
-    ReplaceComponent(InAppPurchaseComponentsLookup::ProductPriceListener, component);
+    ReplaceTaken(InAppPurchaseComponentsLookup::ProductPriceListener, component);
 }
 
-void InAppPurchaseEntity::RemoveProductPriceListener() { RemoveComponent(InAppPurchaseComponentsLookup::ProductPriceListener); }
+void InAppPurchaseEntity::RemoveProductPriceListener() { RemoveAt(InAppPurchaseComponentsLookup::ProductPriceListener); }
 
 void InAppPurchaseEntity::AddProductPriceListener(IProductPriceListener* value) {
     auto list = hasProductPriceListener() ? productPriceListener().value : nullptr;
@@ -225,23 +173,19 @@ void InAppPurchaseEntity::RemoveProductPriceListener(IProductPriceListener* valu
     }
 }
 
-::ProductStatusListenerComponent& InAppPurchaseEntity::productStatusListener() const { return GetComponentAs<::ProductStatusListenerComponent>(InAppPurchaseComponentsLookup::ProductStatusListener); }
-
-bool InAppPurchaseEntity::hasProductStatusListener() const { return HasComponent(InAppPurchaseComponentsLookup::ProductStatusListener); }
-
 void InAppPurchaseEntity::AddProductStatusListener(const std::shared_ptr<std::vector<IProductStatusListener*>>& newValue) {
-    auto* component = CreateComponent<::ProductStatusListenerComponent>(InAppPurchaseComponentsLookup::ProductStatusListener);
+    auto* component = TakeComponent<::ProductStatusListenerComponent>(InAppPurchaseComponentsLookup::ProductStatusListener);
     component->value = newValue;
-    AddComponent(InAppPurchaseComponentsLookup::ProductStatusListener, component);
+    AddTaken(InAppPurchaseComponentsLookup::ProductStatusListener, component);
 }
 
 void InAppPurchaseEntity::ReplaceProductStatusListener(const std::shared_ptr<std::vector<IProductStatusListener*>>& newValue) {
-    auto* component = CreateComponent<::ProductStatusListenerComponent>(InAppPurchaseComponentsLookup::ProductStatusListener);
+    auto* component = TakeComponent<::ProductStatusListenerComponent>(InAppPurchaseComponentsLookup::ProductStatusListener);
     component->value = newValue;
-    ReplaceComponent(InAppPurchaseComponentsLookup::ProductStatusListener, component);
+    ReplaceTaken(InAppPurchaseComponentsLookup::ProductStatusListener, component);
 }
 
-void InAppPurchaseEntity::RemoveProductStatusListener() { RemoveComponent(InAppPurchaseComponentsLookup::ProductStatusListener); }
+void InAppPurchaseEntity::RemoveProductStatusListener() { RemoveAt(InAppPurchaseComponentsLookup::ProductStatusListener); }
 
 void InAppPurchaseEntity::AddProductStatusListener(IProductStatusListener* value) {
     auto list = hasProductStatusListener() ? productStatusListener().value : nullptr;

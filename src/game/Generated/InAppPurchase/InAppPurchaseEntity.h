@@ -17,60 +17,60 @@ public:
     static ::Core::InAppPurchases::RemoveAdsComponent removeAdsComponent;
     static ::Core::InAppPurchases::RestoreProductsComponent restoreProductsComponent;
 
-    bool isInAppPurchaseServiceInitialized() const;
+    bool isInAppPurchaseServiceInitialized() const { return HasAt(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitialized); }
     void isInAppPurchaseServiceInitialized(bool value);
 
-    ::Core::InAppPurchases::ProductIdComponent& productId() const;
-    bool hasProductId() const;
+    ::Core::InAppPurchases::ProductIdComponent& productId() const { return ComponentAt<::Core::InAppPurchases::ProductIdComponent>(InAppPurchaseComponentsLookup::ProductId); }
+    bool hasProductId() const { return HasAt(InAppPurchaseComponentsLookup::ProductId); }
     void AddProductId(const std::string& newValue);
     void ReplaceProductId(const std::string& newValue);
     void RemoveProductId();
 
-    ::Core::InAppPurchases::ProductPriceComponent& productPrice() const;
-    bool hasProductPrice() const;
+    ::Core::InAppPurchases::ProductPriceComponent& productPrice() const { return ComponentAt<::Core::InAppPurchases::ProductPriceComponent>(InAppPurchaseComponentsLookup::ProductPrice); }
+    bool hasProductPrice() const { return HasAt(InAppPurchaseComponentsLookup::ProductPrice); }
     void AddProductPrice(const std::string& newValue);
     void ReplaceProductPrice(const std::string& newValue);
     void RemoveProductPrice();
 
-    ::Core::InAppPurchases::ProductStatusComponent& productStatus() const;
-    bool hasProductStatus() const;
+    ::Core::InAppPurchases::ProductStatusComponent& productStatus() const { return ComponentAt<::Core::InAppPurchases::ProductStatusComponent>(InAppPurchaseComponentsLookup::ProductStatus); }
+    bool hasProductStatus() const { return HasAt(InAppPurchaseComponentsLookup::ProductStatus); }
     void AddProductStatus(bool newValue);
     void ReplaceProductStatus(bool newValue);
     void RemoveProductStatus();
 
-    bool requestPurchaseProduct() const;
+    bool requestPurchaseProduct() const { return HasAt(InAppPurchaseComponentsLookup::PurchaseProduct); }
     void requestPurchaseProduct(bool value);
 
-    bool isRemoveAds() const;
+    bool isRemoveAds() const { return HasAt(InAppPurchaseComponentsLookup::RemoveAds); }
     void isRemoveAds(bool value);
 
-    bool requestRestoreProducts() const;
+    bool requestRestoreProducts() const { return HasAt(InAppPurchaseComponentsLookup::RestoreProducts); }
     void requestRestoreProducts(bool value);
 
-    ::Core::InAppPurchases::ServiceComponent& service() const;
-    bool hasService() const;
+    ::Core::InAppPurchases::ServiceComponent& service() const { return ComponentAt<::Core::InAppPurchases::ServiceComponent>(InAppPurchaseComponentsLookup::Service); }
+    bool hasService() const { return HasAt(InAppPurchaseComponentsLookup::Service); }
     void AddService(const std::shared_ptr<::Core::InAppPurchases::IInAppPurchasesService>& newValue);
     void ReplaceService(const std::shared_ptr<::Core::InAppPurchases::IInAppPurchasesService>& newValue);
     void RemoveService();
 
-    ::InAppPurchaseServiceInitializedListenerComponent& inAppPurchaseServiceInitializedListener() const;
-    bool hasInAppPurchaseServiceInitializedListener() const;
+    ::InAppPurchaseServiceInitializedListenerComponent& inAppPurchaseServiceInitializedListener() const { return ComponentAt<::InAppPurchaseServiceInitializedListenerComponent>(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitializedListener); }
+    bool hasInAppPurchaseServiceInitializedListener() const { return HasAt(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitializedListener); }
     void AddInAppPurchaseServiceInitializedListener(const std::shared_ptr<std::vector<IInAppPurchaseServiceInitializedListener*>>& newValue);
     void ReplaceInAppPurchaseServiceInitializedListener(const std::shared_ptr<std::vector<IInAppPurchaseServiceInitializedListener*>>& newValue);
     void RemoveInAppPurchaseServiceInitializedListener();
     void AddInAppPurchaseServiceInitializedListener(IInAppPurchaseServiceInitializedListener* value);
     void RemoveInAppPurchaseServiceInitializedListener(IInAppPurchaseServiceInitializedListener* value, bool removeComponentWhenEmpty = true);
 
-    ::ProductPriceListenerComponent& productPriceListener() const;
-    bool hasProductPriceListener() const;
+    ::ProductPriceListenerComponent& productPriceListener() const { return ComponentAt<::ProductPriceListenerComponent>(InAppPurchaseComponentsLookup::ProductPriceListener); }
+    bool hasProductPriceListener() const { return HasAt(InAppPurchaseComponentsLookup::ProductPriceListener); }
     void AddProductPriceListener(const std::shared_ptr<std::vector<IProductPriceListener*>>& newValue);
     void ReplaceProductPriceListener(const std::shared_ptr<std::vector<IProductPriceListener*>>& newValue);
     void RemoveProductPriceListener();
     void AddProductPriceListener(IProductPriceListener* value);
     void RemoveProductPriceListener(IProductPriceListener* value, bool removeComponentWhenEmpty = true);
 
-    ::ProductStatusListenerComponent& productStatusListener() const;
-    bool hasProductStatusListener() const;
+    ::ProductStatusListenerComponent& productStatusListener() const { return ComponentAt<::ProductStatusListenerComponent>(InAppPurchaseComponentsLookup::ProductStatusListener); }
+    bool hasProductStatusListener() const { return HasAt(InAppPurchaseComponentsLookup::ProductStatusListener); }
     void AddProductStatusListener(const std::shared_ptr<std::vector<IProductStatusListener*>>& newValue);
     void ReplaceProductStatusListener(const std::shared_ptr<std::vector<IProductStatusListener*>>& newValue);
     void RemoveProductStatusListener();

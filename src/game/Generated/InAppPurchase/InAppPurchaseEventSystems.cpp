@@ -40,7 +40,8 @@ void ProductPriceEventSystem::Execute(const std::vector<InAppPurchaseEntity*>& e
         const auto& list = e->productPriceListener().value;
         if (list) _listenerBuffer.insert(_listenerBuffer.end(), list->begin(), list->end());
         for (IProductPriceListener* listener : _listenerBuffer) {
-            listener->OnProductPrice(*e, component.value);
+            _valueBuffer = component.value;
+            listener->OnProductPrice(*e, _valueBuffer);
         }
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Generated/InAppPurchase/InAppPurchaseContext.h"
@@ -37,6 +38,7 @@ protected:
 
 private:
     std::vector<IProductPriceListener*> _listenerBuffer;
+    std::string _valueBuffer;
 };
 
 class ProductStatusEventSystem final : public ecs::ReactiveSystem<InAppPurchaseEntity> {

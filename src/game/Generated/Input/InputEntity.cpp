@@ -18,352 +18,233 @@
 ::Core::Input::ButtonStartGameComponent InputEntity::buttonStartGameComponent;
 ::Core::Input::TouchDataComponent InputEntity::touchDataComponent;
 
-bool InputEntity::isButtonCompleteGame() const { return HasComponent(InputComponentsLookup::ButtonCompleteGame); }
-
 void InputEntity::isButtonCompleteGame(bool value) {
     if (value == isButtonCompleteGame()) return;
     if (value) {
-        auto& pool = GetComponentPool(InputComponentsLookup::ButtonCompleteGame);
-        ecs::IComponent* component = &buttonCompleteGameComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(InputComponentsLookup::ButtonCompleteGame, component);
+        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonCompleteGame);
+        AddTaken(InputComponentsLookup::ButtonCompleteGame, component != nullptr ? component : &buttonCompleteGameComponent);
     } else {
-        RemoveComponent(InputComponentsLookup::ButtonCompleteGame);
+        RemoveAt(InputComponentsLookup::ButtonCompleteGame);
     }
 }
-
-bool InputEntity::isButtonGetMoneyRewardAtStore() const { return HasComponent(InputComponentsLookup::ButtonGetMoneyRewardAtStore); }
 
 void InputEntity::isButtonGetMoneyRewardAtStore(bool value) {
     if (value == isButtonGetMoneyRewardAtStore()) return;
     if (value) {
-        auto& pool = GetComponentPool(InputComponentsLookup::ButtonGetMoneyRewardAtStore);
-        ecs::IComponent* component = &buttonGetMoneyRewardAtStoreComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(InputComponentsLookup::ButtonGetMoneyRewardAtStore, component);
+        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonGetMoneyRewardAtStore);
+        AddTaken(InputComponentsLookup::ButtonGetMoneyRewardAtStore, component != nullptr ? component : &buttonGetMoneyRewardAtStoreComponent);
     } else {
-        RemoveComponent(InputComponentsLookup::ButtonGetMoneyRewardAtStore);
+        RemoveAt(InputComponentsLookup::ButtonGetMoneyRewardAtStore);
     }
 }
-
-bool InputEntity::isButtonGetPremiumStoreRandomItemByAds() const { return HasComponent(InputComponentsLookup::ButtonGetPremiumStoreRandomItemByAds); }
 
 void InputEntity::isButtonGetPremiumStoreRandomItemByAds(bool value) {
     if (value == isButtonGetPremiumStoreRandomItemByAds()) return;
     if (value) {
-        auto& pool = GetComponentPool(InputComponentsLookup::ButtonGetPremiumStoreRandomItemByAds);
-        ecs::IComponent* component = &buttonGetPremiumStoreRandomItemByAdsComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(InputComponentsLookup::ButtonGetPremiumStoreRandomItemByAds, component);
+        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonGetPremiumStoreRandomItemByAds);
+        AddTaken(InputComponentsLookup::ButtonGetPremiumStoreRandomItemByAds, component != nullptr ? component : &buttonGetPremiumStoreRandomItemByAdsComponent);
     } else {
-        RemoveComponent(InputComponentsLookup::ButtonGetPremiumStoreRandomItemByAds);
+        RemoveAt(InputComponentsLookup::ButtonGetPremiumStoreRandomItemByAds);
     }
 }
-
-bool InputEntity::isButtonGetRevivalLevelReward() const { return HasComponent(InputComponentsLookup::ButtonGetRevivalLevelReward); }
 
 void InputEntity::isButtonGetRevivalLevelReward(bool value) {
     if (value == isButtonGetRevivalLevelReward()) return;
     if (value) {
-        auto& pool = GetComponentPool(InputComponentsLookup::ButtonGetRevivalLevelReward);
-        ecs::IComponent* component = &buttonGetRevivalLevelRewardComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(InputComponentsLookup::ButtonGetRevivalLevelReward, component);
+        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonGetRevivalLevelReward);
+        AddTaken(InputComponentsLookup::ButtonGetRevivalLevelReward, component != nullptr ? component : &buttonGetRevivalLevelRewardComponent);
     } else {
-        RemoveComponent(InputComponentsLookup::ButtonGetRevivalLevelReward);
+        RemoveAt(InputComponentsLookup::ButtonGetRevivalLevelReward);
     }
 }
-
-bool InputEntity::isButtonGetSimpleStoreRandomItemByMoney() const { return HasComponent(InputComponentsLookup::ButtonGetSimpleStoreRandomItemByMoney); }
 
 void InputEntity::isButtonGetSimpleStoreRandomItemByMoney(bool value) {
     if (value == isButtonGetSimpleStoreRandomItemByMoney()) return;
     if (value) {
-        auto& pool = GetComponentPool(InputComponentsLookup::ButtonGetSimpleStoreRandomItemByMoney);
-        ecs::IComponent* component = &buttonGetSimpleStoreRandomItemByMoneyComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(InputComponentsLookup::ButtonGetSimpleStoreRandomItemByMoney, component);
+        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonGetSimpleStoreRandomItemByMoney);
+        AddTaken(InputComponentsLookup::ButtonGetSimpleStoreRandomItemByMoney, component != nullptr ? component : &buttonGetSimpleStoreRandomItemByMoneyComponent);
     } else {
-        RemoveComponent(InputComponentsLookup::ButtonGetSimpleStoreRandomItemByMoney);
+        RemoveAt(InputComponentsLookup::ButtonGetSimpleStoreRandomItemByMoney);
     }
 }
-
-bool InputEntity::isButtonGetXRewardCompleteLevel() const { return HasComponent(InputComponentsLookup::ButtonGetXRewardCompleteLevel); }
 
 void InputEntity::isButtonGetXRewardCompleteLevel(bool value) {
     if (value == isButtonGetXRewardCompleteLevel()) return;
     if (value) {
-        auto& pool = GetComponentPool(InputComponentsLookup::ButtonGetXRewardCompleteLevel);
-        ecs::IComponent* component = &buttonGetXRewardCompleteLevelComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(InputComponentsLookup::ButtonGetXRewardCompleteLevel, component);
+        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonGetXRewardCompleteLevel);
+        AddTaken(InputComponentsLookup::ButtonGetXRewardCompleteLevel, component != nullptr ? component : &buttonGetXRewardCompleteLevelComponent);
     } else {
-        RemoveComponent(InputComponentsLookup::ButtonGetXRewardCompleteLevel);
+        RemoveAt(InputComponentsLookup::ButtonGetXRewardCompleteLevel);
     }
 }
-
-bool InputEntity::isButtonNoAds() const { return HasComponent(InputComponentsLookup::ButtonNoAds); }
 
 void InputEntity::isButtonNoAds(bool value) {
     if (value == isButtonNoAds()) return;
     if (value) {
-        auto& pool = GetComponentPool(InputComponentsLookup::ButtonNoAds);
-        ecs::IComponent* component = &buttonNoAdsComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(InputComponentsLookup::ButtonNoAds, component);
+        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonNoAds);
+        AddTaken(InputComponentsLookup::ButtonNoAds, component != nullptr ? component : &buttonNoAdsComponent);
     } else {
-        RemoveComponent(InputComponentsLookup::ButtonNoAds);
+        RemoveAt(InputComponentsLookup::ButtonNoAds);
     }
 }
-
-bool InputEntity::isButtonOpenMainMenu() const { return HasComponent(InputComponentsLookup::ButtonOpenMainMenu); }
 
 void InputEntity::isButtonOpenMainMenu(bool value) {
     if (value == isButtonOpenMainMenu()) return;
     if (value) {
-        auto& pool = GetComponentPool(InputComponentsLookup::ButtonOpenMainMenu);
-        ecs::IComponent* component = &buttonOpenMainMenuComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(InputComponentsLookup::ButtonOpenMainMenu, component);
+        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonOpenMainMenu);
+        AddTaken(InputComponentsLookup::ButtonOpenMainMenu, component != nullptr ? component : &buttonOpenMainMenuComponent);
     } else {
-        RemoveComponent(InputComponentsLookup::ButtonOpenMainMenu);
+        RemoveAt(InputComponentsLookup::ButtonOpenMainMenu);
     }
 }
-
-bool InputEntity::isButtonOpenStore() const { return HasComponent(InputComponentsLookup::ButtonOpenStore); }
 
 void InputEntity::isButtonOpenStore(bool value) {
     if (value == isButtonOpenStore()) return;
     if (value) {
-        auto& pool = GetComponentPool(InputComponentsLookup::ButtonOpenStore);
-        ecs::IComponent* component = &buttonOpenStoreComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(InputComponentsLookup::ButtonOpenStore, component);
+        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonOpenStore);
+        AddTaken(InputComponentsLookup::ButtonOpenStore, component != nullptr ? component : &buttonOpenStoreComponent);
     } else {
-        RemoveComponent(InputComponentsLookup::ButtonOpenStore);
+        RemoveAt(InputComponentsLookup::ButtonOpenStore);
     }
 }
-
-bool InputEntity::isButtonRestartGame() const { return HasComponent(InputComponentsLookup::ButtonRestartGame); }
 
 void InputEntity::isButtonRestartGame(bool value) {
     if (value == isButtonRestartGame()) return;
     if (value) {
-        auto& pool = GetComponentPool(InputComponentsLookup::ButtonRestartGame);
-        ecs::IComponent* component = &buttonRestartGameComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(InputComponentsLookup::ButtonRestartGame, component);
+        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonRestartGame);
+        AddTaken(InputComponentsLookup::ButtonRestartGame, component != nullptr ? component : &buttonRestartGameComponent);
     } else {
-        RemoveComponent(InputComponentsLookup::ButtonRestartGame);
+        RemoveAt(InputComponentsLookup::ButtonRestartGame);
     }
 }
-
-bool InputEntity::isButtonRestoreIap() const { return HasComponent(InputComponentsLookup::ButtonRestoreIap); }
 
 void InputEntity::isButtonRestoreIap(bool value) {
     if (value == isButtonRestoreIap()) return;
     if (value) {
-        auto& pool = GetComponentPool(InputComponentsLookup::ButtonRestoreIap);
-        ecs::IComponent* component = &buttonRestoreIapComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(InputComponentsLookup::ButtonRestoreIap, component);
+        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonRestoreIap);
+        AddTaken(InputComponentsLookup::ButtonRestoreIap, component != nullptr ? component : &buttonRestoreIapComponent);
     } else {
-        RemoveComponent(InputComponentsLookup::ButtonRestoreIap);
+        RemoveAt(InputComponentsLookup::ButtonRestoreIap);
     }
 }
-
-bool InputEntity::isButtonStartGame() const { return HasComponent(InputComponentsLookup::ButtonStartGame); }
 
 void InputEntity::isButtonStartGame(bool value) {
     if (value == isButtonStartGame()) return;
     if (value) {
-        auto& pool = GetComponentPool(InputComponentsLookup::ButtonStartGame);
-        ecs::IComponent* component = &buttonStartGameComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(InputComponentsLookup::ButtonStartGame, component);
+        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonStartGame);
+        AddTaken(InputComponentsLookup::ButtonStartGame, component != nullptr ? component : &buttonStartGameComponent);
     } else {
-        RemoveComponent(InputComponentsLookup::ButtonStartGame);
+        RemoveAt(InputComponentsLookup::ButtonStartGame);
     }
 }
-
-bool InputEntity::isTouchData() const { return HasComponent(InputComponentsLookup::TouchData); }
 
 void InputEntity::isTouchData(bool value) {
     if (value == isTouchData()) return;
     if (value) {
-        auto& pool = GetComponentPool(InputComponentsLookup::TouchData);
-        ecs::IComponent* component = &touchDataComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(InputComponentsLookup::TouchData, component);
+        ecs::IComponent* component = TakePooled(InputComponentsLookup::TouchData);
+        AddTaken(InputComponentsLookup::TouchData, component != nullptr ? component : &touchDataComponent);
     } else {
-        RemoveComponent(InputComponentsLookup::TouchData);
+        RemoveAt(InputComponentsLookup::TouchData);
     }
 }
 
-::Core::Input::TouchDownPositionComponent& InputEntity::touchDownPosition() const { return GetComponentAs<::Core::Input::TouchDownPositionComponent>(InputComponentsLookup::TouchDownPosition); }
-
-bool InputEntity::hasTouchDownPosition() const { return HasComponent(InputComponentsLookup::TouchDownPosition); }
-
 void InputEntity::AddTouchDownPosition(const engine::Vector2& newValue) {
-    auto* component = CreateComponent<::Core::Input::TouchDownPositionComponent>(InputComponentsLookup::TouchDownPosition);
+    auto* component = TakeComponent<::Core::Input::TouchDownPositionComponent>(InputComponentsLookup::TouchDownPosition);
     component->value = newValue;
-    AddComponent(InputComponentsLookup::TouchDownPosition, component);
+    AddTaken(InputComponentsLookup::TouchDownPosition, component);
 }
 
 void InputEntity::ReplaceTouchDownPosition(const engine::Vector2& newValue) {
-    auto* component = CreateComponent<::Core::Input::TouchDownPositionComponent>(InputComponentsLookup::TouchDownPosition);
+    auto* component = TakeComponent<::Core::Input::TouchDownPositionComponent>(InputComponentsLookup::TouchDownPosition);
     component->value = newValue;
-    ReplaceComponent(InputComponentsLookup::TouchDownPosition, component);
+    ReplaceTaken(InputComponentsLookup::TouchDownPosition, component);
 }
 
-void InputEntity::RemoveTouchDownPosition() { RemoveComponent(InputComponentsLookup::TouchDownPosition); }
-
-::Core::Input::TouchJoystickDirectionComponent& InputEntity::touchJoystickDirection() const { return GetComponentAs<::Core::Input::TouchJoystickDirectionComponent>(InputComponentsLookup::TouchJoystickDirection); }
-
-bool InputEntity::hasTouchJoystickDirection() const { return HasComponent(InputComponentsLookup::TouchJoystickDirection); }
+void InputEntity::RemoveTouchDownPosition() { RemoveAt(InputComponentsLookup::TouchDownPosition); }
 
 void InputEntity::AddTouchJoystickDirection(const engine::Vector2& newValue) {
-    auto* component = CreateComponent<::Core::Input::TouchJoystickDirectionComponent>(InputComponentsLookup::TouchJoystickDirection);
+    auto* component = TakeComponent<::Core::Input::TouchJoystickDirectionComponent>(InputComponentsLookup::TouchJoystickDirection);
     component->value = newValue;
-    AddComponent(InputComponentsLookup::TouchJoystickDirection, component);
+    AddTaken(InputComponentsLookup::TouchJoystickDirection, component);
 }
 
 void InputEntity::ReplaceTouchJoystickDirection(const engine::Vector2& newValue) {
-    auto* component = CreateComponent<::Core::Input::TouchJoystickDirectionComponent>(InputComponentsLookup::TouchJoystickDirection);
+    auto* component = TakeComponent<::Core::Input::TouchJoystickDirectionComponent>(InputComponentsLookup::TouchJoystickDirection);
     component->value = newValue;
-    ReplaceComponent(InputComponentsLookup::TouchJoystickDirection, component);
+    ReplaceTaken(InputComponentsLookup::TouchJoystickDirection, component);
 }
 
-void InputEntity::RemoveTouchJoystickDirection() { RemoveComponent(InputComponentsLookup::TouchJoystickDirection); }
-
-::Core::Input::TouchMovePositionComponent& InputEntity::touchMovePosition() const { return GetComponentAs<::Core::Input::TouchMovePositionComponent>(InputComponentsLookup::TouchMovePosition); }
-
-bool InputEntity::hasTouchMovePosition() const { return HasComponent(InputComponentsLookup::TouchMovePosition); }
+void InputEntity::RemoveTouchJoystickDirection() { RemoveAt(InputComponentsLookup::TouchJoystickDirection); }
 
 void InputEntity::AddTouchMovePosition(const engine::Vector2& newValue) {
-    auto* component = CreateComponent<::Core::Input::TouchMovePositionComponent>(InputComponentsLookup::TouchMovePosition);
+    auto* component = TakeComponent<::Core::Input::TouchMovePositionComponent>(InputComponentsLookup::TouchMovePosition);
     component->value = newValue;
-    AddComponent(InputComponentsLookup::TouchMovePosition, component);
+    AddTaken(InputComponentsLookup::TouchMovePosition, component);
 }
 
 void InputEntity::ReplaceTouchMovePosition(const engine::Vector2& newValue) {
-    auto* component = CreateComponent<::Core::Input::TouchMovePositionComponent>(InputComponentsLookup::TouchMovePosition);
+    auto* component = TakeComponent<::Core::Input::TouchMovePositionComponent>(InputComponentsLookup::TouchMovePosition);
     component->value = newValue;
-    ReplaceComponent(InputComponentsLookup::TouchMovePosition, component);
+    ReplaceTaken(InputComponentsLookup::TouchMovePosition, component);
 }
 
-void InputEntity::RemoveTouchMovePosition() { RemoveComponent(InputComponentsLookup::TouchMovePosition); }
-
-::Core::Input::TouchPhaseComponent& InputEntity::touchPhase() const { return GetComponentAs<::Core::Input::TouchPhaseComponent>(InputComponentsLookup::TouchPhase); }
-
-bool InputEntity::hasTouchPhase() const { return HasComponent(InputComponentsLookup::TouchPhase); }
+void InputEntity::RemoveTouchMovePosition() { RemoveAt(InputComponentsLookup::TouchMovePosition); }
 
 void InputEntity::AddTouchPhase(engine::TouchPhase newValue) {
-    auto* component = CreateComponent<::Core::Input::TouchPhaseComponent>(InputComponentsLookup::TouchPhase);
+    auto* component = TakeComponent<::Core::Input::TouchPhaseComponent>(InputComponentsLookup::TouchPhase);
     component->value = newValue;
-    AddComponent(InputComponentsLookup::TouchPhase, component);
+    AddTaken(InputComponentsLookup::TouchPhase, component);
 }
 
 void InputEntity::ReplaceTouchPhase(engine::TouchPhase newValue) {
-    auto* component = CreateComponent<::Core::Input::TouchPhaseComponent>(InputComponentsLookup::TouchPhase);
+    auto* component = TakeComponent<::Core::Input::TouchPhaseComponent>(InputComponentsLookup::TouchPhase);
     component->value = newValue;
-    ReplaceComponent(InputComponentsLookup::TouchPhase, component);
+    ReplaceTaken(InputComponentsLookup::TouchPhase, component);
 }
 
-void InputEntity::RemoveTouchPhase() { RemoveComponent(InputComponentsLookup::TouchPhase); }
-
-::Core::Input::TouchSwipeDirectionComponent& InputEntity::touchSwipeDirection() const { return GetComponentAs<::Core::Input::TouchSwipeDirectionComponent>(InputComponentsLookup::TouchSwipeDirection); }
-
-bool InputEntity::hasTouchSwipeDirection() const { return HasComponent(InputComponentsLookup::TouchSwipeDirection); }
+void InputEntity::RemoveTouchPhase() { RemoveAt(InputComponentsLookup::TouchPhase); }
 
 void InputEntity::AddTouchSwipeDirection(::Core::Input::SwipeDirection newValue) {
-    auto* component = CreateComponent<::Core::Input::TouchSwipeDirectionComponent>(InputComponentsLookup::TouchSwipeDirection);
+    auto* component = TakeComponent<::Core::Input::TouchSwipeDirectionComponent>(InputComponentsLookup::TouchSwipeDirection);
     component->value = newValue;
-    AddComponent(InputComponentsLookup::TouchSwipeDirection, component);
+    AddTaken(InputComponentsLookup::TouchSwipeDirection, component);
 }
 
 void InputEntity::ReplaceTouchSwipeDirection(::Core::Input::SwipeDirection newValue) {
-    auto* component = CreateComponent<::Core::Input::TouchSwipeDirectionComponent>(InputComponentsLookup::TouchSwipeDirection);
+    auto* component = TakeComponent<::Core::Input::TouchSwipeDirectionComponent>(InputComponentsLookup::TouchSwipeDirection);
     component->value = newValue;
-    ReplaceComponent(InputComponentsLookup::TouchSwipeDirection, component);
+    ReplaceTaken(InputComponentsLookup::TouchSwipeDirection, component);
 }
 
-void InputEntity::RemoveTouchSwipeDirection() { RemoveComponent(InputComponentsLookup::TouchSwipeDirection); }
-
-::Core::Input::TouchUpPositionComponent& InputEntity::touchUpPosition() const { return GetComponentAs<::Core::Input::TouchUpPositionComponent>(InputComponentsLookup::TouchUpPosition); }
-
-bool InputEntity::hasTouchUpPosition() const { return HasComponent(InputComponentsLookup::TouchUpPosition); }
+void InputEntity::RemoveTouchSwipeDirection() { RemoveAt(InputComponentsLookup::TouchSwipeDirection); }
 
 void InputEntity::AddTouchUpPosition(const engine::Vector2& newValue) {
-    auto* component = CreateComponent<::Core::Input::TouchUpPositionComponent>(InputComponentsLookup::TouchUpPosition);
+    auto* component = TakeComponent<::Core::Input::TouchUpPositionComponent>(InputComponentsLookup::TouchUpPosition);
     component->value = newValue;
-    AddComponent(InputComponentsLookup::TouchUpPosition, component);
+    AddTaken(InputComponentsLookup::TouchUpPosition, component);
 }
 
 void InputEntity::ReplaceTouchUpPosition(const engine::Vector2& newValue) {
-    auto* component = CreateComponent<::Core::Input::TouchUpPositionComponent>(InputComponentsLookup::TouchUpPosition);
+    auto* component = TakeComponent<::Core::Input::TouchUpPositionComponent>(InputComponentsLookup::TouchUpPosition);
     component->value = newValue;
-    ReplaceComponent(InputComponentsLookup::TouchUpPosition, component);
+    ReplaceTaken(InputComponentsLookup::TouchUpPosition, component);
 }
 
-void InputEntity::RemoveTouchUpPosition() { RemoveComponent(InputComponentsLookup::TouchUpPosition); }
-
-::TouchSwipeDirectionListenerComponent& InputEntity::touchSwipeDirectionListener() const { return GetComponentAs<::TouchSwipeDirectionListenerComponent>(InputComponentsLookup::TouchSwipeDirectionListener); }
-
-bool InputEntity::hasTouchSwipeDirectionListener() const { return HasComponent(InputComponentsLookup::TouchSwipeDirectionListener); }
+void InputEntity::RemoveTouchUpPosition() { RemoveAt(InputComponentsLookup::TouchUpPosition); }
 
 void InputEntity::AddTouchSwipeDirectionListener(const std::shared_ptr<std::vector<ITouchSwipeDirectionListener*>>& newValue) {
-    auto* component = CreateComponent<::TouchSwipeDirectionListenerComponent>(InputComponentsLookup::TouchSwipeDirectionListener);
+    auto* component = TakeComponent<::TouchSwipeDirectionListenerComponent>(InputComponentsLookup::TouchSwipeDirectionListener);
     component->value = newValue;
-    AddComponent(InputComponentsLookup::TouchSwipeDirectionListener, component);
+    AddTaken(InputComponentsLookup::TouchSwipeDirectionListener, component);
 }
 
 void InputEntity::ReplaceTouchSwipeDirectionListener(const std::shared_ptr<std::vector<ITouchSwipeDirectionListener*>>& newValue) {
-    auto* component = CreateComponent<::TouchSwipeDirectionListenerComponent>(InputComponentsLookup::TouchSwipeDirectionListener);
+    auto* component = TakeComponent<::TouchSwipeDirectionListenerComponent>(InputComponentsLookup::TouchSwipeDirectionListener);
     component->value = newValue;
-    ReplaceComponent(InputComponentsLookup::TouchSwipeDirectionListener, component);
+    ReplaceTaken(InputComponentsLookup::TouchSwipeDirectionListener, component);
 }
 
-void InputEntity::RemoveTouchSwipeDirectionListener() { RemoveComponent(InputComponentsLookup::TouchSwipeDirectionListener); }
+void InputEntity::RemoveTouchSwipeDirectionListener() { RemoveAt(InputComponentsLookup::TouchSwipeDirectionListener); }
 
 void InputEntity::AddTouchSwipeDirectionListener(ITouchSwipeDirectionListener* value) {
     auto list = hasTouchSwipeDirectionListener() ? touchSwipeDirectionListener().value : nullptr;

@@ -26,83 +26,83 @@ public:
     static ::Core::Input::ButtonStartGameComponent buttonStartGameComponent;
     static ::Core::Input::TouchDataComponent touchDataComponent;
 
-    bool isButtonCompleteGame() const;
+    bool isButtonCompleteGame() const { return HasAt(InputComponentsLookup::ButtonCompleteGame); }
     void isButtonCompleteGame(bool value);
 
-    bool isButtonGetMoneyRewardAtStore() const;
+    bool isButtonGetMoneyRewardAtStore() const { return HasAt(InputComponentsLookup::ButtonGetMoneyRewardAtStore); }
     void isButtonGetMoneyRewardAtStore(bool value);
 
-    bool isButtonGetPremiumStoreRandomItemByAds() const;
+    bool isButtonGetPremiumStoreRandomItemByAds() const { return HasAt(InputComponentsLookup::ButtonGetPremiumStoreRandomItemByAds); }
     void isButtonGetPremiumStoreRandomItemByAds(bool value);
 
-    bool isButtonGetRevivalLevelReward() const;
+    bool isButtonGetRevivalLevelReward() const { return HasAt(InputComponentsLookup::ButtonGetRevivalLevelReward); }
     void isButtonGetRevivalLevelReward(bool value);
 
-    bool isButtonGetSimpleStoreRandomItemByMoney() const;
+    bool isButtonGetSimpleStoreRandomItemByMoney() const { return HasAt(InputComponentsLookup::ButtonGetSimpleStoreRandomItemByMoney); }
     void isButtonGetSimpleStoreRandomItemByMoney(bool value);
 
-    bool isButtonGetXRewardCompleteLevel() const;
+    bool isButtonGetXRewardCompleteLevel() const { return HasAt(InputComponentsLookup::ButtonGetXRewardCompleteLevel); }
     void isButtonGetXRewardCompleteLevel(bool value);
 
-    bool isButtonNoAds() const;
+    bool isButtonNoAds() const { return HasAt(InputComponentsLookup::ButtonNoAds); }
     void isButtonNoAds(bool value);
 
-    bool isButtonOpenMainMenu() const;
+    bool isButtonOpenMainMenu() const { return HasAt(InputComponentsLookup::ButtonOpenMainMenu); }
     void isButtonOpenMainMenu(bool value);
 
-    bool isButtonOpenStore() const;
+    bool isButtonOpenStore() const { return HasAt(InputComponentsLookup::ButtonOpenStore); }
     void isButtonOpenStore(bool value);
 
-    bool isButtonRestartGame() const;
+    bool isButtonRestartGame() const { return HasAt(InputComponentsLookup::ButtonRestartGame); }
     void isButtonRestartGame(bool value);
 
-    bool isButtonRestoreIap() const;
+    bool isButtonRestoreIap() const { return HasAt(InputComponentsLookup::ButtonRestoreIap); }
     void isButtonRestoreIap(bool value);
 
-    bool isButtonStartGame() const;
+    bool isButtonStartGame() const { return HasAt(InputComponentsLookup::ButtonStartGame); }
     void isButtonStartGame(bool value);
 
-    bool isTouchData() const;
+    bool isTouchData() const { return HasAt(InputComponentsLookup::TouchData); }
     void isTouchData(bool value);
 
-    ::Core::Input::TouchDownPositionComponent& touchDownPosition() const;
-    bool hasTouchDownPosition() const;
+    ::Core::Input::TouchDownPositionComponent& touchDownPosition() const { return ComponentAt<::Core::Input::TouchDownPositionComponent>(InputComponentsLookup::TouchDownPosition); }
+    bool hasTouchDownPosition() const { return HasAt(InputComponentsLookup::TouchDownPosition); }
     void AddTouchDownPosition(const engine::Vector2& newValue);
     void ReplaceTouchDownPosition(const engine::Vector2& newValue);
     void RemoveTouchDownPosition();
 
-    ::Core::Input::TouchJoystickDirectionComponent& touchJoystickDirection() const;
-    bool hasTouchJoystickDirection() const;
+    ::Core::Input::TouchJoystickDirectionComponent& touchJoystickDirection() const { return ComponentAt<::Core::Input::TouchJoystickDirectionComponent>(InputComponentsLookup::TouchJoystickDirection); }
+    bool hasTouchJoystickDirection() const { return HasAt(InputComponentsLookup::TouchJoystickDirection); }
     void AddTouchJoystickDirection(const engine::Vector2& newValue);
     void ReplaceTouchJoystickDirection(const engine::Vector2& newValue);
     void RemoveTouchJoystickDirection();
 
-    ::Core::Input::TouchMovePositionComponent& touchMovePosition() const;
-    bool hasTouchMovePosition() const;
+    ::Core::Input::TouchMovePositionComponent& touchMovePosition() const { return ComponentAt<::Core::Input::TouchMovePositionComponent>(InputComponentsLookup::TouchMovePosition); }
+    bool hasTouchMovePosition() const { return HasAt(InputComponentsLookup::TouchMovePosition); }
     void AddTouchMovePosition(const engine::Vector2& newValue);
     void ReplaceTouchMovePosition(const engine::Vector2& newValue);
     void RemoveTouchMovePosition();
 
-    ::Core::Input::TouchPhaseComponent& touchPhase() const;
-    bool hasTouchPhase() const;
+    ::Core::Input::TouchPhaseComponent& touchPhase() const { return ComponentAt<::Core::Input::TouchPhaseComponent>(InputComponentsLookup::TouchPhase); }
+    bool hasTouchPhase() const { return HasAt(InputComponentsLookup::TouchPhase); }
     void AddTouchPhase(engine::TouchPhase newValue);
     void ReplaceTouchPhase(engine::TouchPhase newValue);
     void RemoveTouchPhase();
 
-    ::Core::Input::TouchSwipeDirectionComponent& touchSwipeDirection() const;
-    bool hasTouchSwipeDirection() const;
+    ::Core::Input::TouchSwipeDirectionComponent& touchSwipeDirection() const { return ComponentAt<::Core::Input::TouchSwipeDirectionComponent>(InputComponentsLookup::TouchSwipeDirection); }
+    bool hasTouchSwipeDirection() const { return HasAt(InputComponentsLookup::TouchSwipeDirection); }
     void AddTouchSwipeDirection(::Core::Input::SwipeDirection newValue);
     void ReplaceTouchSwipeDirection(::Core::Input::SwipeDirection newValue);
     void RemoveTouchSwipeDirection();
 
-    ::Core::Input::TouchUpPositionComponent& touchUpPosition() const;
-    bool hasTouchUpPosition() const;
+    ::Core::Input::TouchUpPositionComponent& touchUpPosition() const { return ComponentAt<::Core::Input::TouchUpPositionComponent>(InputComponentsLookup::TouchUpPosition); }
+    bool hasTouchUpPosition() const { return HasAt(InputComponentsLookup::TouchUpPosition); }
     void AddTouchUpPosition(const engine::Vector2& newValue);
     void ReplaceTouchUpPosition(const engine::Vector2& newValue);
     void RemoveTouchUpPosition();
 
-    ::TouchSwipeDirectionListenerComponent& touchSwipeDirectionListener() const;
-    bool hasTouchSwipeDirectionListener() const;
+    ::TouchSwipeDirectionListenerComponent& touchSwipeDirectionListener() const { return ComponentAt<::TouchSwipeDirectionListenerComponent>(InputComponentsLookup::TouchSwipeDirectionListener); }
+    bool hasTouchSwipeDirectionListener() const { return HasAt(InputComponentsLookup::TouchSwipeDirectionListener); }
     void AddTouchSwipeDirectionListener(const std::shared_ptr<std::vector<ITouchSwipeDirectionListener*>>& newValue);
     void ReplaceTouchSwipeDirectionListener(const std::shared_ptr<std::vector<ITouchSwipeDirectionListener*>>& newValue);
     void RemoveTouchSwipeDirectionListener();

@@ -14,8 +14,8 @@ const std::vector<std::string>& LevelComponentsLookup::componentNames() {
 
 const std::vector<ecs::ComponentType>& LevelComponentsLookup::componentTypes() {
     static const std::vector<ecs::ComponentType> types{
-        {"Core.GameLevels.CleanUpGameLevelCompletedComponent", &ecs::CreateComponentOf<::Core::GameLevels::CleanUpGameLevelCompletedComponent>},
-        {"Core.GameLevels.LoadNextGameLevelComponent", &ecs::CreateComponentOf<::Core::GameLevels::LoadNextGameLevelComponent>},
+        ecs::ComponentTypeOf<::Core::GameLevels::CleanUpGameLevelCompletedComponent>("Core.GameLevels.CleanUpGameLevelCompletedComponent"),
+        ecs::ComponentTypeOf<::Core::GameLevels::LoadNextGameLevelComponent>("Core.GameLevels.LoadNextGameLevelComponent"),
     };
     return types;
 }

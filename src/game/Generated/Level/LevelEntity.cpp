@@ -7,37 +7,23 @@
 ::Core::GameLevels::CleanUpGameLevelCompletedComponent LevelEntity::cleanUpGameLevelCompletedComponent;
 ::Core::GameLevels::LoadNextGameLevelComponent LevelEntity::loadNextGameLevelComponent;
 
-bool LevelEntity::eventCleanUpGameLevelCompleted() const { return HasComponent(LevelComponentsLookup::CleanUpGameLevelCompleted); }
-
 void LevelEntity::eventCleanUpGameLevelCompleted(bool value) {
     if (value == eventCleanUpGameLevelCompleted()) return;
     if (value) {
-        auto& pool = GetComponentPool(LevelComponentsLookup::CleanUpGameLevelCompleted);
-        ecs::IComponent* component = &cleanUpGameLevelCompletedComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(LevelComponentsLookup::CleanUpGameLevelCompleted, component);
+        ecs::IComponent* component = TakePooled(LevelComponentsLookup::CleanUpGameLevelCompleted);
+        AddTaken(LevelComponentsLookup::CleanUpGameLevelCompleted, component != nullptr ? component : &cleanUpGameLevelCompletedComponent);
     } else {
-        RemoveComponent(LevelComponentsLookup::CleanUpGameLevelCompleted);
+        RemoveAt(LevelComponentsLookup::CleanUpGameLevelCompleted);
     }
 }
-
-bool LevelEntity::eventLoadNextGameLevel() const { return HasComponent(LevelComponentsLookup::LoadNextGameLevel); }
 
 void LevelEntity::eventLoadNextGameLevel(bool value) {
     if (value == eventLoadNextGameLevel()) return;
     if (value) {
-        auto& pool = GetComponentPool(LevelComponentsLookup::LoadNextGameLevel);
-        ecs::IComponent* component = &loadNextGameLevelComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(LevelComponentsLookup::LoadNextGameLevel, component);
+        ecs::IComponent* component = TakePooled(LevelComponentsLookup::LoadNextGameLevel);
+        AddTaken(LevelComponentsLookup::LoadNextGameLevel, component != nullptr ? component : &loadNextGameLevelComponent);
     } else {
-        RemoveComponent(LevelComponentsLookup::LoadNextGameLevel);
+        RemoveAt(LevelComponentsLookup::LoadNextGameLevel);
     }
 }
 

@@ -15,10 +15,10 @@ public:
     static ::Core::GameLevels::CleanUpGameLevelCompletedComponent cleanUpGameLevelCompletedComponent;
     static ::Core::GameLevels::LoadNextGameLevelComponent loadNextGameLevelComponent;
 
-    bool eventCleanUpGameLevelCompleted() const;
+    bool eventCleanUpGameLevelCompleted() const { return HasAt(LevelComponentsLookup::CleanUpGameLevelCompleted); }
     void eventCleanUpGameLevelCompleted(bool value);
 
-    bool eventLoadNextGameLevel() const;
+    bool eventLoadNextGameLevel() const { return HasAt(LevelComponentsLookup::LoadNextGameLevel); }
     void eventLoadNextGameLevel(bool value);
 
 };

@@ -27,21 +27,21 @@ const std::vector<std::string>& StateComponentsLookup::componentNames() {
 
 const std::vector<ecs::ComponentType>& StateComponentsLookup::componentTypes() {
     static const std::vector<ecs::ComponentType> types{
-        {"AnyCompleteLevelListenerComponent", &ecs::CreateComponentOf<::AnyCompleteLevelListenerComponent>},
-        {"AnyDefeatListenerComponent", &ecs::CreateComponentOf<::AnyDefeatListenerComponent>},
-        {"AnyGameListenerComponent", &ecs::CreateComponentOf<::AnyGameListenerComponent>},
-        {"AnyLoadingListenerComponent", &ecs::CreateComponentOf<::AnyLoadingListenerComponent>},
-        {"AnyMainMenuListenerComponent", &ecs::CreateComponentOf<::AnyMainMenuListenerComponent>},
-        {"AnyRestartListenerComponent", &ecs::CreateComponentOf<::AnyRestartListenerComponent>},
-        {"AnyVictoryListenerComponent", &ecs::CreateComponentOf<::AnyVictoryListenerComponent>},
-        {"Core.ApplicationStates.AppStateComponent", &ecs::CreateComponentOf<::Core::ApplicationStates::AppStateComponent>},
-        {"Core.ApplicationStates.CompleteLevelComponent", &ecs::CreateComponentOf<::Core::ApplicationStates::CompleteLevelComponent>},
-        {"Core.ApplicationStates.DefeatComponent", &ecs::CreateComponentOf<::Core::ApplicationStates::DefeatComponent>},
-        {"Core.ApplicationStates.GameComponent", &ecs::CreateComponentOf<::Core::ApplicationStates::GameComponent>},
-        {"Core.ApplicationStates.LoadingComponent", &ecs::CreateComponentOf<::Core::ApplicationStates::LoadingComponent>},
-        {"Core.ApplicationStates.MainMenuComponent", &ecs::CreateComponentOf<::Core::ApplicationStates::MainMenuComponent>},
-        {"Core.ApplicationStates.RestartComponent", &ecs::CreateComponentOf<::Core::ApplicationStates::RestartComponent>},
-        {"Core.ApplicationStates.VictoryComponent", &ecs::CreateComponentOf<::Core::ApplicationStates::VictoryComponent>},
+        ecs::ComponentTypeOf<::AnyCompleteLevelListenerComponent>("AnyCompleteLevelListenerComponent"),
+        ecs::ComponentTypeOf<::AnyDefeatListenerComponent>("AnyDefeatListenerComponent"),
+        ecs::ComponentTypeOf<::AnyGameListenerComponent>("AnyGameListenerComponent"),
+        ecs::ComponentTypeOf<::AnyLoadingListenerComponent>("AnyLoadingListenerComponent"),
+        ecs::ComponentTypeOf<::AnyMainMenuListenerComponent>("AnyMainMenuListenerComponent"),
+        ecs::ComponentTypeOf<::AnyRestartListenerComponent>("AnyRestartListenerComponent"),
+        ecs::ComponentTypeOf<::AnyVictoryListenerComponent>("AnyVictoryListenerComponent"),
+        ecs::ComponentTypeOf<::Core::ApplicationStates::AppStateComponent>("Core.ApplicationStates.AppStateComponent"),
+        ecs::ComponentTypeOf<::Core::ApplicationStates::CompleteLevelComponent>("Core.ApplicationStates.CompleteLevelComponent"),
+        ecs::ComponentTypeOf<::Core::ApplicationStates::DefeatComponent>("Core.ApplicationStates.DefeatComponent"),
+        ecs::ComponentTypeOf<::Core::ApplicationStates::GameComponent>("Core.ApplicationStates.GameComponent"),
+        ecs::ComponentTypeOf<::Core::ApplicationStates::LoadingComponent>("Core.ApplicationStates.LoadingComponent"),
+        ecs::ComponentTypeOf<::Core::ApplicationStates::MainMenuComponent>("Core.ApplicationStates.MainMenuComponent"),
+        ecs::ComponentTypeOf<::Core::ApplicationStates::RestartComponent>("Core.ApplicationStates.RestartComponent"),
+        ecs::ComponentTypeOf<::Core::ApplicationStates::VictoryComponent>("Core.ApplicationStates.VictoryComponent"),
     };
     return types;
 }

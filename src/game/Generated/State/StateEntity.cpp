@@ -13,23 +13,19 @@
 ::Core::ApplicationStates::RestartComponent StateEntity::restartComponent;
 ::Core::ApplicationStates::VictoryComponent StateEntity::victoryComponent;
 
-::AnyCompleteLevelListenerComponent& StateEntity::anyCompleteLevelListener() const { return GetComponentAs<::AnyCompleteLevelListenerComponent>(StateComponentsLookup::AnyCompleteLevelListener); }
-
-bool StateEntity::hasAnyCompleteLevelListener() const { return HasComponent(StateComponentsLookup::AnyCompleteLevelListener); }
-
 void StateEntity::AddAnyCompleteLevelListener(const std::shared_ptr<std::vector<IAnyCompleteLevelListener*>>& newValue) {
-    auto* component = CreateComponent<::AnyCompleteLevelListenerComponent>(StateComponentsLookup::AnyCompleteLevelListener);
+    auto* component = TakeComponent<::AnyCompleteLevelListenerComponent>(StateComponentsLookup::AnyCompleteLevelListener);
     component->value = newValue;
-    AddComponent(StateComponentsLookup::AnyCompleteLevelListener, component);
+    AddTaken(StateComponentsLookup::AnyCompleteLevelListener, component);
 }
 
 void StateEntity::ReplaceAnyCompleteLevelListener(const std::shared_ptr<std::vector<IAnyCompleteLevelListener*>>& newValue) {
-    auto* component = CreateComponent<::AnyCompleteLevelListenerComponent>(StateComponentsLookup::AnyCompleteLevelListener);
+    auto* component = TakeComponent<::AnyCompleteLevelListenerComponent>(StateComponentsLookup::AnyCompleteLevelListener);
     component->value = newValue;
-    ReplaceComponent(StateComponentsLookup::AnyCompleteLevelListener, component);
+    ReplaceTaken(StateComponentsLookup::AnyCompleteLevelListener, component);
 }
 
-void StateEntity::RemoveAnyCompleteLevelListener() { RemoveComponent(StateComponentsLookup::AnyCompleteLevelListener); }
+void StateEntity::RemoveAnyCompleteLevelListener() { RemoveAt(StateComponentsLookup::AnyCompleteLevelListener); }
 
 void StateEntity::AddAnyCompleteLevelListener(IAnyCompleteLevelListener* value) {
     auto list = hasAnyCompleteLevelListener() ? anyCompleteLevelListener().value : nullptr;
@@ -51,23 +47,19 @@ void StateEntity::RemoveAnyCompleteLevelListener(IAnyCompleteLevelListener* valu
     }
 }
 
-::AnyDefeatListenerComponent& StateEntity::anyDefeatListener() const { return GetComponentAs<::AnyDefeatListenerComponent>(StateComponentsLookup::AnyDefeatListener); }
-
-bool StateEntity::hasAnyDefeatListener() const { return HasComponent(StateComponentsLookup::AnyDefeatListener); }
-
 void StateEntity::AddAnyDefeatListener(const std::shared_ptr<std::vector<IAnyDefeatListener*>>& newValue) {
-    auto* component = CreateComponent<::AnyDefeatListenerComponent>(StateComponentsLookup::AnyDefeatListener);
+    auto* component = TakeComponent<::AnyDefeatListenerComponent>(StateComponentsLookup::AnyDefeatListener);
     component->value = newValue;
-    AddComponent(StateComponentsLookup::AnyDefeatListener, component);
+    AddTaken(StateComponentsLookup::AnyDefeatListener, component);
 }
 
 void StateEntity::ReplaceAnyDefeatListener(const std::shared_ptr<std::vector<IAnyDefeatListener*>>& newValue) {
-    auto* component = CreateComponent<::AnyDefeatListenerComponent>(StateComponentsLookup::AnyDefeatListener);
+    auto* component = TakeComponent<::AnyDefeatListenerComponent>(StateComponentsLookup::AnyDefeatListener);
     component->value = newValue;
-    ReplaceComponent(StateComponentsLookup::AnyDefeatListener, component);
+    ReplaceTaken(StateComponentsLookup::AnyDefeatListener, component);
 }
 
-void StateEntity::RemoveAnyDefeatListener() { RemoveComponent(StateComponentsLookup::AnyDefeatListener); }
+void StateEntity::RemoveAnyDefeatListener() { RemoveAt(StateComponentsLookup::AnyDefeatListener); }
 
 void StateEntity::AddAnyDefeatListener(IAnyDefeatListener* value) {
     auto list = hasAnyDefeatListener() ? anyDefeatListener().value : nullptr;
@@ -89,23 +81,19 @@ void StateEntity::RemoveAnyDefeatListener(IAnyDefeatListener* value, bool remove
     }
 }
 
-::AnyGameListenerComponent& StateEntity::anyGameListener() const { return GetComponentAs<::AnyGameListenerComponent>(StateComponentsLookup::AnyGameListener); }
-
-bool StateEntity::hasAnyGameListener() const { return HasComponent(StateComponentsLookup::AnyGameListener); }
-
 void StateEntity::AddAnyGameListener(const std::shared_ptr<std::vector<IAnyGameListener*>>& newValue) {
-    auto* component = CreateComponent<::AnyGameListenerComponent>(StateComponentsLookup::AnyGameListener);
+    auto* component = TakeComponent<::AnyGameListenerComponent>(StateComponentsLookup::AnyGameListener);
     component->value = newValue;
-    AddComponent(StateComponentsLookup::AnyGameListener, component);
+    AddTaken(StateComponentsLookup::AnyGameListener, component);
 }
 
 void StateEntity::ReplaceAnyGameListener(const std::shared_ptr<std::vector<IAnyGameListener*>>& newValue) {
-    auto* component = CreateComponent<::AnyGameListenerComponent>(StateComponentsLookup::AnyGameListener);
+    auto* component = TakeComponent<::AnyGameListenerComponent>(StateComponentsLookup::AnyGameListener);
     component->value = newValue;
-    ReplaceComponent(StateComponentsLookup::AnyGameListener, component);
+    ReplaceTaken(StateComponentsLookup::AnyGameListener, component);
 }
 
-void StateEntity::RemoveAnyGameListener() { RemoveComponent(StateComponentsLookup::AnyGameListener); }
+void StateEntity::RemoveAnyGameListener() { RemoveAt(StateComponentsLookup::AnyGameListener); }
 
 void StateEntity::AddAnyGameListener(IAnyGameListener* value) {
     auto list = hasAnyGameListener() ? anyGameListener().value : nullptr;
@@ -127,23 +115,19 @@ void StateEntity::RemoveAnyGameListener(IAnyGameListener* value, bool removeComp
     }
 }
 
-::AnyLoadingListenerComponent& StateEntity::anyLoadingListener() const { return GetComponentAs<::AnyLoadingListenerComponent>(StateComponentsLookup::AnyLoadingListener); }
-
-bool StateEntity::hasAnyLoadingListener() const { return HasComponent(StateComponentsLookup::AnyLoadingListener); }
-
 void StateEntity::AddAnyLoadingListener(const std::shared_ptr<std::vector<IAnyLoadingListener*>>& newValue) {
-    auto* component = CreateComponent<::AnyLoadingListenerComponent>(StateComponentsLookup::AnyLoadingListener);
+    auto* component = TakeComponent<::AnyLoadingListenerComponent>(StateComponentsLookup::AnyLoadingListener);
     component->value = newValue;
-    AddComponent(StateComponentsLookup::AnyLoadingListener, component);
+    AddTaken(StateComponentsLookup::AnyLoadingListener, component);
 }
 
 void StateEntity::ReplaceAnyLoadingListener(const std::shared_ptr<std::vector<IAnyLoadingListener*>>& newValue) {
-    auto* component = CreateComponent<::AnyLoadingListenerComponent>(StateComponentsLookup::AnyLoadingListener);
+    auto* component = TakeComponent<::AnyLoadingListenerComponent>(StateComponentsLookup::AnyLoadingListener);
     component->value = newValue;
-    ReplaceComponent(StateComponentsLookup::AnyLoadingListener, component);
+    ReplaceTaken(StateComponentsLookup::AnyLoadingListener, component);
 }
 
-void StateEntity::RemoveAnyLoadingListener() { RemoveComponent(StateComponentsLookup::AnyLoadingListener); }
+void StateEntity::RemoveAnyLoadingListener() { RemoveAt(StateComponentsLookup::AnyLoadingListener); }
 
 void StateEntity::AddAnyLoadingListener(IAnyLoadingListener* value) {
     auto list = hasAnyLoadingListener() ? anyLoadingListener().value : nullptr;
@@ -165,23 +149,19 @@ void StateEntity::RemoveAnyLoadingListener(IAnyLoadingListener* value, bool remo
     }
 }
 
-::AnyMainMenuListenerComponent& StateEntity::anyMainMenuListener() const { return GetComponentAs<::AnyMainMenuListenerComponent>(StateComponentsLookup::AnyMainMenuListener); }
-
-bool StateEntity::hasAnyMainMenuListener() const { return HasComponent(StateComponentsLookup::AnyMainMenuListener); }
-
 void StateEntity::AddAnyMainMenuListener(const std::shared_ptr<std::vector<IAnyMainMenuListener*>>& newValue) {
-    auto* component = CreateComponent<::AnyMainMenuListenerComponent>(StateComponentsLookup::AnyMainMenuListener);
+    auto* component = TakeComponent<::AnyMainMenuListenerComponent>(StateComponentsLookup::AnyMainMenuListener);
     component->value = newValue;
-    AddComponent(StateComponentsLookup::AnyMainMenuListener, component);
+    AddTaken(StateComponentsLookup::AnyMainMenuListener, component);
 }
 
 void StateEntity::ReplaceAnyMainMenuListener(const std::shared_ptr<std::vector<IAnyMainMenuListener*>>& newValue) {
-    auto* component = CreateComponent<::AnyMainMenuListenerComponent>(StateComponentsLookup::AnyMainMenuListener);
+    auto* component = TakeComponent<::AnyMainMenuListenerComponent>(StateComponentsLookup::AnyMainMenuListener);
     component->value = newValue;
-    ReplaceComponent(StateComponentsLookup::AnyMainMenuListener, component);
+    ReplaceTaken(StateComponentsLookup::AnyMainMenuListener, component);
 }
 
-void StateEntity::RemoveAnyMainMenuListener() { RemoveComponent(StateComponentsLookup::AnyMainMenuListener); }
+void StateEntity::RemoveAnyMainMenuListener() { RemoveAt(StateComponentsLookup::AnyMainMenuListener); }
 
 void StateEntity::AddAnyMainMenuListener(IAnyMainMenuListener* value) {
     auto list = hasAnyMainMenuListener() ? anyMainMenuListener().value : nullptr;
@@ -203,23 +183,19 @@ void StateEntity::RemoveAnyMainMenuListener(IAnyMainMenuListener* value, bool re
     }
 }
 
-::AnyRestartListenerComponent& StateEntity::anyRestartListener() const { return GetComponentAs<::AnyRestartListenerComponent>(StateComponentsLookup::AnyRestartListener); }
-
-bool StateEntity::hasAnyRestartListener() const { return HasComponent(StateComponentsLookup::AnyRestartListener); }
-
 void StateEntity::AddAnyRestartListener(const std::shared_ptr<std::vector<IAnyRestartListener*>>& newValue) {
-    auto* component = CreateComponent<::AnyRestartListenerComponent>(StateComponentsLookup::AnyRestartListener);
+    auto* component = TakeComponent<::AnyRestartListenerComponent>(StateComponentsLookup::AnyRestartListener);
     component->value = newValue;
-    AddComponent(StateComponentsLookup::AnyRestartListener, component);
+    AddTaken(StateComponentsLookup::AnyRestartListener, component);
 }
 
 void StateEntity::ReplaceAnyRestartListener(const std::shared_ptr<std::vector<IAnyRestartListener*>>& newValue) {
-    auto* component = CreateComponent<::AnyRestartListenerComponent>(StateComponentsLookup::AnyRestartListener);
+    auto* component = TakeComponent<::AnyRestartListenerComponent>(StateComponentsLookup::AnyRestartListener);
     component->value = newValue;
-    ReplaceComponent(StateComponentsLookup::AnyRestartListener, component);
+    ReplaceTaken(StateComponentsLookup::AnyRestartListener, component);
 }
 
-void StateEntity::RemoveAnyRestartListener() { RemoveComponent(StateComponentsLookup::AnyRestartListener); }
+void StateEntity::RemoveAnyRestartListener() { RemoveAt(StateComponentsLookup::AnyRestartListener); }
 
 void StateEntity::AddAnyRestartListener(IAnyRestartListener* value) {
     auto list = hasAnyRestartListener() ? anyRestartListener().value : nullptr;
@@ -241,23 +217,19 @@ void StateEntity::RemoveAnyRestartListener(IAnyRestartListener* value, bool remo
     }
 }
 
-::AnyVictoryListenerComponent& StateEntity::anyVictoryListener() const { return GetComponentAs<::AnyVictoryListenerComponent>(StateComponentsLookup::AnyVictoryListener); }
-
-bool StateEntity::hasAnyVictoryListener() const { return HasComponent(StateComponentsLookup::AnyVictoryListener); }
-
 void StateEntity::AddAnyVictoryListener(const std::shared_ptr<std::vector<IAnyVictoryListener*>>& newValue) {
-    auto* component = CreateComponent<::AnyVictoryListenerComponent>(StateComponentsLookup::AnyVictoryListener);
+    auto* component = TakeComponent<::AnyVictoryListenerComponent>(StateComponentsLookup::AnyVictoryListener);
     component->value = newValue;
-    AddComponent(StateComponentsLookup::AnyVictoryListener, component);
+    AddTaken(StateComponentsLookup::AnyVictoryListener, component);
 }
 
 void StateEntity::ReplaceAnyVictoryListener(const std::shared_ptr<std::vector<IAnyVictoryListener*>>& newValue) {
-    auto* component = CreateComponent<::AnyVictoryListenerComponent>(StateComponentsLookup::AnyVictoryListener);
+    auto* component = TakeComponent<::AnyVictoryListenerComponent>(StateComponentsLookup::AnyVictoryListener);
     component->value = newValue;
-    ReplaceComponent(StateComponentsLookup::AnyVictoryListener, component);
+    ReplaceTaken(StateComponentsLookup::AnyVictoryListener, component);
 }
 
-void StateEntity::RemoveAnyVictoryListener() { RemoveComponent(StateComponentsLookup::AnyVictoryListener); }
+void StateEntity::RemoveAnyVictoryListener() { RemoveAt(StateComponentsLookup::AnyVictoryListener); }
 
 void StateEntity::AddAnyVictoryListener(IAnyVictoryListener* value) {
     auto list = hasAnyVictoryListener() ? anyVictoryListener().value : nullptr;
@@ -279,139 +251,83 @@ void StateEntity::RemoveAnyVictoryListener(IAnyVictoryListener* value, bool remo
     }
 }
 
-bool StateEntity::isStaticAppState() const { return HasComponent(StateComponentsLookup::AppState); }
-
 void StateEntity::isStaticAppState(bool value) {
     if (value == isStaticAppState()) return;
     if (value) {
-        auto& pool = GetComponentPool(StateComponentsLookup::AppState);
-        ecs::IComponent* component = &appStateComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(StateComponentsLookup::AppState, component);
+        ecs::IComponent* component = TakePooled(StateComponentsLookup::AppState);
+        AddTaken(StateComponentsLookup::AppState, component != nullptr ? component : &appStateComponent);
     } else {
-        RemoveComponent(StateComponentsLookup::AppState);
+        RemoveAt(StateComponentsLookup::AppState);
     }
 }
-
-bool StateEntity::transitionCompleteLevel() const { return HasComponent(StateComponentsLookup::CompleteLevel); }
 
 void StateEntity::transitionCompleteLevel(bool value) {
     if (value == transitionCompleteLevel()) return;
     if (value) {
-        auto& pool = GetComponentPool(StateComponentsLookup::CompleteLevel);
-        ecs::IComponent* component = &completeLevelComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(StateComponentsLookup::CompleteLevel, component);
+        ecs::IComponent* component = TakePooled(StateComponentsLookup::CompleteLevel);
+        AddTaken(StateComponentsLookup::CompleteLevel, component != nullptr ? component : &completeLevelComponent);
     } else {
-        RemoveComponent(StateComponentsLookup::CompleteLevel);
+        RemoveAt(StateComponentsLookup::CompleteLevel);
     }
 }
-
-bool StateEntity::transitionDefeat() const { return HasComponent(StateComponentsLookup::Defeat); }
 
 void StateEntity::transitionDefeat(bool value) {
     if (value == transitionDefeat()) return;
     if (value) {
-        auto& pool = GetComponentPool(StateComponentsLookup::Defeat);
-        ecs::IComponent* component = &defeatComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(StateComponentsLookup::Defeat, component);
+        ecs::IComponent* component = TakePooled(StateComponentsLookup::Defeat);
+        AddTaken(StateComponentsLookup::Defeat, component != nullptr ? component : &defeatComponent);
     } else {
-        RemoveComponent(StateComponentsLookup::Defeat);
+        RemoveAt(StateComponentsLookup::Defeat);
     }
 }
-
-bool StateEntity::transitionGame() const { return HasComponent(StateComponentsLookup::Game); }
 
 void StateEntity::transitionGame(bool value) {
     if (value == transitionGame()) return;
     if (value) {
-        auto& pool = GetComponentPool(StateComponentsLookup::Game);
-        ecs::IComponent* component = &gameComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(StateComponentsLookup::Game, component);
+        ecs::IComponent* component = TakePooled(StateComponentsLookup::Game);
+        AddTaken(StateComponentsLookup::Game, component != nullptr ? component : &gameComponent);
     } else {
-        RemoveComponent(StateComponentsLookup::Game);
+        RemoveAt(StateComponentsLookup::Game);
     }
 }
-
-bool StateEntity::transitionLoading() const { return HasComponent(StateComponentsLookup::Loading); }
 
 void StateEntity::transitionLoading(bool value) {
     if (value == transitionLoading()) return;
     if (value) {
-        auto& pool = GetComponentPool(StateComponentsLookup::Loading);
-        ecs::IComponent* component = &loadingComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(StateComponentsLookup::Loading, component);
+        ecs::IComponent* component = TakePooled(StateComponentsLookup::Loading);
+        AddTaken(StateComponentsLookup::Loading, component != nullptr ? component : &loadingComponent);
     } else {
-        RemoveComponent(StateComponentsLookup::Loading);
+        RemoveAt(StateComponentsLookup::Loading);
     }
 }
-
-bool StateEntity::transitionMainMenu() const { return HasComponent(StateComponentsLookup::MainMenu); }
 
 void StateEntity::transitionMainMenu(bool value) {
     if (value == transitionMainMenu()) return;
     if (value) {
-        auto& pool = GetComponentPool(StateComponentsLookup::MainMenu);
-        ecs::IComponent* component = &mainMenuComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(StateComponentsLookup::MainMenu, component);
+        ecs::IComponent* component = TakePooled(StateComponentsLookup::MainMenu);
+        AddTaken(StateComponentsLookup::MainMenu, component != nullptr ? component : &mainMenuComponent);
     } else {
-        RemoveComponent(StateComponentsLookup::MainMenu);
+        RemoveAt(StateComponentsLookup::MainMenu);
     }
 }
-
-bool StateEntity::transitionRestart() const { return HasComponent(StateComponentsLookup::Restart); }
 
 void StateEntity::transitionRestart(bool value) {
     if (value == transitionRestart()) return;
     if (value) {
-        auto& pool = GetComponentPool(StateComponentsLookup::Restart);
-        ecs::IComponent* component = &restartComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(StateComponentsLookup::Restart, component);
+        ecs::IComponent* component = TakePooled(StateComponentsLookup::Restart);
+        AddTaken(StateComponentsLookup::Restart, component != nullptr ? component : &restartComponent);
     } else {
-        RemoveComponent(StateComponentsLookup::Restart);
+        RemoveAt(StateComponentsLookup::Restart);
     }
 }
-
-bool StateEntity::transitionVictory() const { return HasComponent(StateComponentsLookup::Victory); }
 
 void StateEntity::transitionVictory(bool value) {
     if (value == transitionVictory()) return;
     if (value) {
-        auto& pool = GetComponentPool(StateComponentsLookup::Victory);
-        ecs::IComponent* component = &victoryComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(StateComponentsLookup::Victory, component);
+        ecs::IComponent* component = TakePooled(StateComponentsLookup::Victory);
+        AddTaken(StateComponentsLookup::Victory, component != nullptr ? component : &victoryComponent);
     } else {
-        RemoveComponent(StateComponentsLookup::Victory);
+        RemoveAt(StateComponentsLookup::Victory);
     }
 }
 

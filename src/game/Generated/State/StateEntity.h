@@ -21,84 +21,84 @@ public:
     static ::Core::ApplicationStates::RestartComponent restartComponent;
     static ::Core::ApplicationStates::VictoryComponent victoryComponent;
 
-    ::AnyCompleteLevelListenerComponent& anyCompleteLevelListener() const;
-    bool hasAnyCompleteLevelListener() const;
+    ::AnyCompleteLevelListenerComponent& anyCompleteLevelListener() const { return ComponentAt<::AnyCompleteLevelListenerComponent>(StateComponentsLookup::AnyCompleteLevelListener); }
+    bool hasAnyCompleteLevelListener() const { return HasAt(StateComponentsLookup::AnyCompleteLevelListener); }
     void AddAnyCompleteLevelListener(const std::shared_ptr<std::vector<IAnyCompleteLevelListener*>>& newValue);
     void ReplaceAnyCompleteLevelListener(const std::shared_ptr<std::vector<IAnyCompleteLevelListener*>>& newValue);
     void RemoveAnyCompleteLevelListener();
     void AddAnyCompleteLevelListener(IAnyCompleteLevelListener* value);
     void RemoveAnyCompleteLevelListener(IAnyCompleteLevelListener* value, bool removeComponentWhenEmpty = true);
 
-    ::AnyDefeatListenerComponent& anyDefeatListener() const;
-    bool hasAnyDefeatListener() const;
+    ::AnyDefeatListenerComponent& anyDefeatListener() const { return ComponentAt<::AnyDefeatListenerComponent>(StateComponentsLookup::AnyDefeatListener); }
+    bool hasAnyDefeatListener() const { return HasAt(StateComponentsLookup::AnyDefeatListener); }
     void AddAnyDefeatListener(const std::shared_ptr<std::vector<IAnyDefeatListener*>>& newValue);
     void ReplaceAnyDefeatListener(const std::shared_ptr<std::vector<IAnyDefeatListener*>>& newValue);
     void RemoveAnyDefeatListener();
     void AddAnyDefeatListener(IAnyDefeatListener* value);
     void RemoveAnyDefeatListener(IAnyDefeatListener* value, bool removeComponentWhenEmpty = true);
 
-    ::AnyGameListenerComponent& anyGameListener() const;
-    bool hasAnyGameListener() const;
+    ::AnyGameListenerComponent& anyGameListener() const { return ComponentAt<::AnyGameListenerComponent>(StateComponentsLookup::AnyGameListener); }
+    bool hasAnyGameListener() const { return HasAt(StateComponentsLookup::AnyGameListener); }
     void AddAnyGameListener(const std::shared_ptr<std::vector<IAnyGameListener*>>& newValue);
     void ReplaceAnyGameListener(const std::shared_ptr<std::vector<IAnyGameListener*>>& newValue);
     void RemoveAnyGameListener();
     void AddAnyGameListener(IAnyGameListener* value);
     void RemoveAnyGameListener(IAnyGameListener* value, bool removeComponentWhenEmpty = true);
 
-    ::AnyLoadingListenerComponent& anyLoadingListener() const;
-    bool hasAnyLoadingListener() const;
+    ::AnyLoadingListenerComponent& anyLoadingListener() const { return ComponentAt<::AnyLoadingListenerComponent>(StateComponentsLookup::AnyLoadingListener); }
+    bool hasAnyLoadingListener() const { return HasAt(StateComponentsLookup::AnyLoadingListener); }
     void AddAnyLoadingListener(const std::shared_ptr<std::vector<IAnyLoadingListener*>>& newValue);
     void ReplaceAnyLoadingListener(const std::shared_ptr<std::vector<IAnyLoadingListener*>>& newValue);
     void RemoveAnyLoadingListener();
     void AddAnyLoadingListener(IAnyLoadingListener* value);
     void RemoveAnyLoadingListener(IAnyLoadingListener* value, bool removeComponentWhenEmpty = true);
 
-    ::AnyMainMenuListenerComponent& anyMainMenuListener() const;
-    bool hasAnyMainMenuListener() const;
+    ::AnyMainMenuListenerComponent& anyMainMenuListener() const { return ComponentAt<::AnyMainMenuListenerComponent>(StateComponentsLookup::AnyMainMenuListener); }
+    bool hasAnyMainMenuListener() const { return HasAt(StateComponentsLookup::AnyMainMenuListener); }
     void AddAnyMainMenuListener(const std::shared_ptr<std::vector<IAnyMainMenuListener*>>& newValue);
     void ReplaceAnyMainMenuListener(const std::shared_ptr<std::vector<IAnyMainMenuListener*>>& newValue);
     void RemoveAnyMainMenuListener();
     void AddAnyMainMenuListener(IAnyMainMenuListener* value);
     void RemoveAnyMainMenuListener(IAnyMainMenuListener* value, bool removeComponentWhenEmpty = true);
 
-    ::AnyRestartListenerComponent& anyRestartListener() const;
-    bool hasAnyRestartListener() const;
+    ::AnyRestartListenerComponent& anyRestartListener() const { return ComponentAt<::AnyRestartListenerComponent>(StateComponentsLookup::AnyRestartListener); }
+    bool hasAnyRestartListener() const { return HasAt(StateComponentsLookup::AnyRestartListener); }
     void AddAnyRestartListener(const std::shared_ptr<std::vector<IAnyRestartListener*>>& newValue);
     void ReplaceAnyRestartListener(const std::shared_ptr<std::vector<IAnyRestartListener*>>& newValue);
     void RemoveAnyRestartListener();
     void AddAnyRestartListener(IAnyRestartListener* value);
     void RemoveAnyRestartListener(IAnyRestartListener* value, bool removeComponentWhenEmpty = true);
 
-    ::AnyVictoryListenerComponent& anyVictoryListener() const;
-    bool hasAnyVictoryListener() const;
+    ::AnyVictoryListenerComponent& anyVictoryListener() const { return ComponentAt<::AnyVictoryListenerComponent>(StateComponentsLookup::AnyVictoryListener); }
+    bool hasAnyVictoryListener() const { return HasAt(StateComponentsLookup::AnyVictoryListener); }
     void AddAnyVictoryListener(const std::shared_ptr<std::vector<IAnyVictoryListener*>>& newValue);
     void ReplaceAnyVictoryListener(const std::shared_ptr<std::vector<IAnyVictoryListener*>>& newValue);
     void RemoveAnyVictoryListener();
     void AddAnyVictoryListener(IAnyVictoryListener* value);
     void RemoveAnyVictoryListener(IAnyVictoryListener* value, bool removeComponentWhenEmpty = true);
 
-    bool isStaticAppState() const;
+    bool isStaticAppState() const { return HasAt(StateComponentsLookup::AppState); }
     void isStaticAppState(bool value);
 
-    bool transitionCompleteLevel() const;
+    bool transitionCompleteLevel() const { return HasAt(StateComponentsLookup::CompleteLevel); }
     void transitionCompleteLevel(bool value);
 
-    bool transitionDefeat() const;
+    bool transitionDefeat() const { return HasAt(StateComponentsLookup::Defeat); }
     void transitionDefeat(bool value);
 
-    bool transitionGame() const;
+    bool transitionGame() const { return HasAt(StateComponentsLookup::Game); }
     void transitionGame(bool value);
 
-    bool transitionLoading() const;
+    bool transitionLoading() const { return HasAt(StateComponentsLookup::Loading); }
     void transitionLoading(bool value);
 
-    bool transitionMainMenu() const;
+    bool transitionMainMenu() const { return HasAt(StateComponentsLookup::MainMenu); }
     void transitionMainMenu(bool value);
 
-    bool transitionRestart() const;
+    bool transitionRestart() const { return HasAt(StateComponentsLookup::Restart); }
     void transitionRestart(bool value);
 
-    bool transitionVictory() const;
+    bool transitionVictory() const { return HasAt(StateComponentsLookup::Victory); }
     void transitionVictory(bool value);
 
 };

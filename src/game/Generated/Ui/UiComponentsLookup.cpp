@@ -24,18 +24,18 @@ const std::vector<std::string>& UiComponentsLookup::componentNames() {
 
 const std::vector<ecs::ComponentType>& UiComponentsLookup::componentTypes() {
     static const std::vector<ecs::ComponentType> types{
-        {"Core.Common.GameObjectEnabledComponent", &ecs::CreateComponentOf<::Core::Common::GameObjectEnabledComponent>},
-        {"Core.Common.HashCodeComponent", &ecs::CreateComponentOf<::Core::Common::HashCodeComponent>},
-        {"Core.Common.RectTransformComponent", &ecs::CreateComponentOf<::Core::Common::RectTransformComponent>},
-        {"Core.UI.UIRootSchemaComponent", &ecs::CreateComponentOf<::Core::UI::UIRootSchemaComponent>},
-        {"UI.UIPlayerMoneyComponent", &ecs::CreateComponentOf<::UI::UIPlayerMoneyComponent>},
-        {"UI.UIPlayerMoneyHideComponent", &ecs::CreateComponentOf<::UI::UIPlayerMoneyHideComponent>},
-        {"UI.UIPlayerMoneyShowComponent", &ecs::CreateComponentOf<::UI::UIPlayerMoneyShowComponent>},
-        {"UI.UIPlayerMoneyValueComponent", &ecs::CreateComponentOf<::UI::UIPlayerMoneyValueComponent>},
-        {"UiGameObjectEnabledListenerComponent", &ecs::CreateComponentOf<::UiGameObjectEnabledListenerComponent>},
-        {"UIPlayerMoneyHideListenerComponent", &ecs::CreateComponentOf<::UIPlayerMoneyHideListenerComponent>},
-        {"UIPlayerMoneyShowListenerComponent", &ecs::CreateComponentOf<::UIPlayerMoneyShowListenerComponent>},
-        {"UIPlayerMoneyValueListenerComponent", &ecs::CreateComponentOf<::UIPlayerMoneyValueListenerComponent>},
+        ecs::ComponentTypeOf<::Core::Common::GameObjectEnabledComponent>("Core.Common.GameObjectEnabledComponent"),
+        ecs::ComponentTypeOf<::Core::Common::HashCodeComponent>("Core.Common.HashCodeComponent"),
+        ecs::ComponentTypeOf<::Core::Common::RectTransformComponent>("Core.Common.RectTransformComponent"),
+        ecs::ComponentTypeOf<::Core::UI::UIRootSchemaComponent>("Core.UI.UIRootSchemaComponent"),
+        ecs::ComponentTypeOf<::UI::UIPlayerMoneyComponent>("UI.UIPlayerMoneyComponent"),
+        ecs::ComponentTypeOf<::UI::UIPlayerMoneyHideComponent>("UI.UIPlayerMoneyHideComponent"),
+        ecs::ComponentTypeOf<::UI::UIPlayerMoneyShowComponent>("UI.UIPlayerMoneyShowComponent"),
+        ecs::ComponentTypeOf<::UI::UIPlayerMoneyValueComponent>("UI.UIPlayerMoneyValueComponent"),
+        ecs::ComponentTypeOf<::UiGameObjectEnabledListenerComponent>("UiGameObjectEnabledListenerComponent"),
+        ecs::ComponentTypeOf<::UIPlayerMoneyHideListenerComponent>("UIPlayerMoneyHideListenerComponent"),
+        ecs::ComponentTypeOf<::UIPlayerMoneyShowListenerComponent>("UIPlayerMoneyShowListenerComponent"),
+        ecs::ComponentTypeOf<::UIPlayerMoneyValueListenerComponent>("UIPlayerMoneyValueListenerComponent"),
     };
     return types;
 }

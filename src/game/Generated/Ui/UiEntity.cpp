@@ -8,164 +8,119 @@
 ::UI::UIPlayerMoneyHideComponent UiEntity::uIPlayerMoneyHideComponent;
 ::UI::UIPlayerMoneyShowComponent UiEntity::uIPlayerMoneyShowComponent;
 
-::Core::Common::GameObjectEnabledComponent& UiEntity::gameObjectEnabled() const { return GetComponentAs<::Core::Common::GameObjectEnabledComponent>(UiComponentsLookup::GameObjectEnabled); }
-
-bool UiEntity::hasGameObjectEnabled() const { return HasComponent(UiComponentsLookup::GameObjectEnabled); }
-
 void UiEntity::AddGameObjectEnabled(bool newValue) {
-    auto* component = CreateComponent<::Core::Common::GameObjectEnabledComponent>(UiComponentsLookup::GameObjectEnabled);
+    auto* component = TakeComponent<::Core::Common::GameObjectEnabledComponent>(UiComponentsLookup::GameObjectEnabled);
     component->value = newValue;
-    AddComponent(UiComponentsLookup::GameObjectEnabled, component);
+    AddTaken(UiComponentsLookup::GameObjectEnabled, component);
 }
 
 void UiEntity::ReplaceGameObjectEnabled(bool newValue) {
-    auto* component = CreateComponent<::Core::Common::GameObjectEnabledComponent>(UiComponentsLookup::GameObjectEnabled);
+    auto* component = TakeComponent<::Core::Common::GameObjectEnabledComponent>(UiComponentsLookup::GameObjectEnabled);
     component->value = newValue;
-    ReplaceComponent(UiComponentsLookup::GameObjectEnabled, component);
+    ReplaceTaken(UiComponentsLookup::GameObjectEnabled, component);
 }
 
-void UiEntity::RemoveGameObjectEnabled() { RemoveComponent(UiComponentsLookup::GameObjectEnabled); }
-
-::Core::Common::HashCodeComponent& UiEntity::hashCode() const { return GetComponentAs<::Core::Common::HashCodeComponent>(UiComponentsLookup::HashCode); }
-
-bool UiEntity::hasHashCode() const { return HasComponent(UiComponentsLookup::HashCode); }
+void UiEntity::RemoveGameObjectEnabled() { RemoveAt(UiComponentsLookup::GameObjectEnabled); }
 
 void UiEntity::AddHashCode(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::Common::HashCodeComponent>(UiComponentsLookup::HashCode);
+    auto* component = TakeComponent<::Core::Common::HashCodeComponent>(UiComponentsLookup::HashCode);
     component->value = newValue;
-    AddComponent(UiComponentsLookup::HashCode, component);
+    AddTaken(UiComponentsLookup::HashCode, component);
 }
 
 void UiEntity::ReplaceHashCode(std::int32_t newValue) {
-    auto* component = CreateComponent<::Core::Common::HashCodeComponent>(UiComponentsLookup::HashCode);
+    auto* component = TakeComponent<::Core::Common::HashCodeComponent>(UiComponentsLookup::HashCode);
     component->value = newValue;
-    ReplaceComponent(UiComponentsLookup::HashCode, component);
+    ReplaceTaken(UiComponentsLookup::HashCode, component);
 }
 
-void UiEntity::RemoveHashCode() { RemoveComponent(UiComponentsLookup::HashCode); }
-
-::Core::Common::RectTransformComponent& UiEntity::rectTransform() const { return GetComponentAs<::Core::Common::RectTransformComponent>(UiComponentsLookup::RectTransform); }
-
-bool UiEntity::hasRectTransform() const { return HasComponent(UiComponentsLookup::RectTransform); }
+void UiEntity::RemoveHashCode() { RemoveAt(UiComponentsLookup::HashCode); }
 
 void UiEntity::AddRectTransform(const engine::Ref<engine::RectTransform>& newValue) {
-    auto* component = CreateComponent<::Core::Common::RectTransformComponent>(UiComponentsLookup::RectTransform);
+    auto* component = TakeComponent<::Core::Common::RectTransformComponent>(UiComponentsLookup::RectTransform);
     component->value = newValue;
-    AddComponent(UiComponentsLookup::RectTransform, component);
+    AddTaken(UiComponentsLookup::RectTransform, component);
 }
 
 void UiEntity::ReplaceRectTransform(const engine::Ref<engine::RectTransform>& newValue) {
-    auto* component = CreateComponent<::Core::Common::RectTransformComponent>(UiComponentsLookup::RectTransform);
+    auto* component = TakeComponent<::Core::Common::RectTransformComponent>(UiComponentsLookup::RectTransform);
     component->value = newValue;
-    ReplaceComponent(UiComponentsLookup::RectTransform, component);
+    ReplaceTaken(UiComponentsLookup::RectTransform, component);
 }
 
-void UiEntity::RemoveRectTransform() { RemoveComponent(UiComponentsLookup::RectTransform); }
-
-::Core::UI::UIRootSchemaComponent& UiEntity::uIRootSchema() const { return GetComponentAs<::Core::UI::UIRootSchemaComponent>(UiComponentsLookup::UIRootSchema); }
-
-bool UiEntity::hasUIRootSchema() const { return HasComponent(UiComponentsLookup::UIRootSchema); }
+void UiEntity::RemoveRectTransform() { RemoveAt(UiComponentsLookup::RectTransform); }
 
 void UiEntity::AddUIRootSchema(const engine::Ref<::Core::UI::UIRootSchema>& newValue) {
-    auto* component = CreateComponent<::Core::UI::UIRootSchemaComponent>(UiComponentsLookup::UIRootSchema);
+    auto* component = TakeComponent<::Core::UI::UIRootSchemaComponent>(UiComponentsLookup::UIRootSchema);
     component->value = newValue;
-    AddComponent(UiComponentsLookup::UIRootSchema, component);
+    AddTaken(UiComponentsLookup::UIRootSchema, component);
 }
 
 void UiEntity::ReplaceUIRootSchema(const engine::Ref<::Core::UI::UIRootSchema>& newValue) {
-    auto* component = CreateComponent<::Core::UI::UIRootSchemaComponent>(UiComponentsLookup::UIRootSchema);
+    auto* component = TakeComponent<::Core::UI::UIRootSchemaComponent>(UiComponentsLookup::UIRootSchema);
     component->value = newValue;
-    ReplaceComponent(UiComponentsLookup::UIRootSchema, component);
+    ReplaceTaken(UiComponentsLookup::UIRootSchema, component);
 }
 
-void UiEntity::RemoveUIRootSchema() { RemoveComponent(UiComponentsLookup::UIRootSchema); }
-
-bool UiEntity::isUIPlayerMoney() const { return HasComponent(UiComponentsLookup::UIPlayerMoney); }
+void UiEntity::RemoveUIRootSchema() { RemoveAt(UiComponentsLookup::UIRootSchema); }
 
 void UiEntity::isUIPlayerMoney(bool value) {
     if (value == isUIPlayerMoney()) return;
     if (value) {
-        auto& pool = GetComponentPool(UiComponentsLookup::UIPlayerMoney);
-        ecs::IComponent* component = &uIPlayerMoneyComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(UiComponentsLookup::UIPlayerMoney, component);
+        ecs::IComponent* component = TakePooled(UiComponentsLookup::UIPlayerMoney);
+        AddTaken(UiComponentsLookup::UIPlayerMoney, component != nullptr ? component : &uIPlayerMoneyComponent);
     } else {
-        RemoveComponent(UiComponentsLookup::UIPlayerMoney);
+        RemoveAt(UiComponentsLookup::UIPlayerMoney);
     }
 }
-
-bool UiEntity::isUIPlayerMoneyHide() const { return HasComponent(UiComponentsLookup::UIPlayerMoneyHide); }
 
 void UiEntity::isUIPlayerMoneyHide(bool value) {
     if (value == isUIPlayerMoneyHide()) return;
     if (value) {
-        auto& pool = GetComponentPool(UiComponentsLookup::UIPlayerMoneyHide);
-        ecs::IComponent* component = &uIPlayerMoneyHideComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(UiComponentsLookup::UIPlayerMoneyHide, component);
+        ecs::IComponent* component = TakePooled(UiComponentsLookup::UIPlayerMoneyHide);
+        AddTaken(UiComponentsLookup::UIPlayerMoneyHide, component != nullptr ? component : &uIPlayerMoneyHideComponent);
     } else {
-        RemoveComponent(UiComponentsLookup::UIPlayerMoneyHide);
+        RemoveAt(UiComponentsLookup::UIPlayerMoneyHide);
     }
 }
-
-bool UiEntity::isUIPlayerMoneyShow() const { return HasComponent(UiComponentsLookup::UIPlayerMoneyShow); }
 
 void UiEntity::isUIPlayerMoneyShow(bool value) {
     if (value == isUIPlayerMoneyShow()) return;
     if (value) {
-        auto& pool = GetComponentPool(UiComponentsLookup::UIPlayerMoneyShow);
-        ecs::IComponent* component = &uIPlayerMoneyShowComponent;
-        if (!pool.empty()) {
-            component = pool.back();
-            pool.pop_back();
-        }
-        AddComponent(UiComponentsLookup::UIPlayerMoneyShow, component);
+        ecs::IComponent* component = TakePooled(UiComponentsLookup::UIPlayerMoneyShow);
+        AddTaken(UiComponentsLookup::UIPlayerMoneyShow, component != nullptr ? component : &uIPlayerMoneyShowComponent);
     } else {
-        RemoveComponent(UiComponentsLookup::UIPlayerMoneyShow);
+        RemoveAt(UiComponentsLookup::UIPlayerMoneyShow);
     }
 }
 
-::UI::UIPlayerMoneyValueComponent& UiEntity::uIPlayerMoneyValue() const { return GetComponentAs<::UI::UIPlayerMoneyValueComponent>(UiComponentsLookup::UIPlayerMoneyValue); }
-
-bool UiEntity::hasUIPlayerMoneyValue() const { return HasComponent(UiComponentsLookup::UIPlayerMoneyValue); }
-
 void UiEntity::AddUIPlayerMoneyValue(std::int32_t newValue) {
-    auto* component = CreateComponent<::UI::UIPlayerMoneyValueComponent>(UiComponentsLookup::UIPlayerMoneyValue);
+    auto* component = TakeComponent<::UI::UIPlayerMoneyValueComponent>(UiComponentsLookup::UIPlayerMoneyValue);
     component->value = newValue;
-    AddComponent(UiComponentsLookup::UIPlayerMoneyValue, component);
+    AddTaken(UiComponentsLookup::UIPlayerMoneyValue, component);
 }
 
 void UiEntity::ReplaceUIPlayerMoneyValue(std::int32_t newValue) {
-    auto* component = CreateComponent<::UI::UIPlayerMoneyValueComponent>(UiComponentsLookup::UIPlayerMoneyValue);
+    auto* component = TakeComponent<::UI::UIPlayerMoneyValueComponent>(UiComponentsLookup::UIPlayerMoneyValue);
     component->value = newValue;
-    ReplaceComponent(UiComponentsLookup::UIPlayerMoneyValue, component);
+    ReplaceTaken(UiComponentsLookup::UIPlayerMoneyValue, component);
 }
 
-void UiEntity::RemoveUIPlayerMoneyValue() { RemoveComponent(UiComponentsLookup::UIPlayerMoneyValue); }
-
-::UiGameObjectEnabledListenerComponent& UiEntity::uiGameObjectEnabledListener() const { return GetComponentAs<::UiGameObjectEnabledListenerComponent>(UiComponentsLookup::UiGameObjectEnabledListener); }
-
-bool UiEntity::hasUiGameObjectEnabledListener() const { return HasComponent(UiComponentsLookup::UiGameObjectEnabledListener); }
+void UiEntity::RemoveUIPlayerMoneyValue() { RemoveAt(UiComponentsLookup::UIPlayerMoneyValue); }
 
 void UiEntity::AddUiGameObjectEnabledListener(const std::shared_ptr<std::vector<IUiGameObjectEnabledListener*>>& newValue) {
-    auto* component = CreateComponent<::UiGameObjectEnabledListenerComponent>(UiComponentsLookup::UiGameObjectEnabledListener);
+    auto* component = TakeComponent<::UiGameObjectEnabledListenerComponent>(UiComponentsLookup::UiGameObjectEnabledListener);
     component->value = newValue;
-    AddComponent(UiComponentsLookup::UiGameObjectEnabledListener, component);
+    AddTaken(UiComponentsLookup::UiGameObjectEnabledListener, component);
 }
 
 void UiEntity::ReplaceUiGameObjectEnabledListener(const std::shared_ptr<std::vector<IUiGameObjectEnabledListener*>>& newValue) {
-    auto* component = CreateComponent<::UiGameObjectEnabledListenerComponent>(UiComponentsLookup::UiGameObjectEnabledListener);
+    auto* component = TakeComponent<::UiGameObjectEnabledListenerComponent>(UiComponentsLookup::UiGameObjectEnabledListener);
     component->value = newValue;
-    ReplaceComponent(UiComponentsLookup::UiGameObjectEnabledListener, component);
+    ReplaceTaken(UiComponentsLookup::UiGameObjectEnabledListener, component);
 }
 
-void UiEntity::RemoveUiGameObjectEnabledListener() { RemoveComponent(UiComponentsLookup::UiGameObjectEnabledListener); }
+void UiEntity::RemoveUiGameObjectEnabledListener() { RemoveAt(UiComponentsLookup::UiGameObjectEnabledListener); }
 
 void UiEntity::AddUiGameObjectEnabledListener(IUiGameObjectEnabledListener* value) {
     auto list = hasUiGameObjectEnabledListener() ? uiGameObjectEnabledListener().value : nullptr;
@@ -187,23 +142,19 @@ void UiEntity::RemoveUiGameObjectEnabledListener(IUiGameObjectEnabledListener* v
     }
 }
 
-::UIPlayerMoneyHideListenerComponent& UiEntity::uIPlayerMoneyHideListener() const { return GetComponentAs<::UIPlayerMoneyHideListenerComponent>(UiComponentsLookup::UIPlayerMoneyHideListener); }
-
-bool UiEntity::hasUIPlayerMoneyHideListener() const { return HasComponent(UiComponentsLookup::UIPlayerMoneyHideListener); }
-
 void UiEntity::AddUIPlayerMoneyHideListener(const std::shared_ptr<std::vector<IUIPlayerMoneyHideListener*>>& newValue) {
-    auto* component = CreateComponent<::UIPlayerMoneyHideListenerComponent>(UiComponentsLookup::UIPlayerMoneyHideListener);
+    auto* component = TakeComponent<::UIPlayerMoneyHideListenerComponent>(UiComponentsLookup::UIPlayerMoneyHideListener);
     component->value = newValue;
-    AddComponent(UiComponentsLookup::UIPlayerMoneyHideListener, component);
+    AddTaken(UiComponentsLookup::UIPlayerMoneyHideListener, component);
 }
 
 void UiEntity::ReplaceUIPlayerMoneyHideListener(const std::shared_ptr<std::vector<IUIPlayerMoneyHideListener*>>& newValue) {
-    auto* component = CreateComponent<::UIPlayerMoneyHideListenerComponent>(UiComponentsLookup::UIPlayerMoneyHideListener);
+    auto* component = TakeComponent<::UIPlayerMoneyHideListenerComponent>(UiComponentsLookup::UIPlayerMoneyHideListener);
     component->value = newValue;
-    ReplaceComponent(UiComponentsLookup::UIPlayerMoneyHideListener, component);
+    ReplaceTaken(UiComponentsLookup::UIPlayerMoneyHideListener, component);
 }
 
-void UiEntity::RemoveUIPlayerMoneyHideListener() { RemoveComponent(UiComponentsLookup::UIPlayerMoneyHideListener); }
+void UiEntity::RemoveUIPlayerMoneyHideListener() { RemoveAt(UiComponentsLookup::UIPlayerMoneyHideListener); }
 
 void UiEntity::AddUIPlayerMoneyHideListener(IUIPlayerMoneyHideListener* value) {
     auto list = hasUIPlayerMoneyHideListener() ? uIPlayerMoneyHideListener().value : nullptr;
@@ -225,23 +176,19 @@ void UiEntity::RemoveUIPlayerMoneyHideListener(IUIPlayerMoneyHideListener* value
     }
 }
 
-::UIPlayerMoneyShowListenerComponent& UiEntity::uIPlayerMoneyShowListener() const { return GetComponentAs<::UIPlayerMoneyShowListenerComponent>(UiComponentsLookup::UIPlayerMoneyShowListener); }
-
-bool UiEntity::hasUIPlayerMoneyShowListener() const { return HasComponent(UiComponentsLookup::UIPlayerMoneyShowListener); }
-
 void UiEntity::AddUIPlayerMoneyShowListener(const std::shared_ptr<std::vector<IUIPlayerMoneyShowListener*>>& newValue) {
-    auto* component = CreateComponent<::UIPlayerMoneyShowListenerComponent>(UiComponentsLookup::UIPlayerMoneyShowListener);
+    auto* component = TakeComponent<::UIPlayerMoneyShowListenerComponent>(UiComponentsLookup::UIPlayerMoneyShowListener);
     component->value = newValue;
-    AddComponent(UiComponentsLookup::UIPlayerMoneyShowListener, component);
+    AddTaken(UiComponentsLookup::UIPlayerMoneyShowListener, component);
 }
 
 void UiEntity::ReplaceUIPlayerMoneyShowListener(const std::shared_ptr<std::vector<IUIPlayerMoneyShowListener*>>& newValue) {
-    auto* component = CreateComponent<::UIPlayerMoneyShowListenerComponent>(UiComponentsLookup::UIPlayerMoneyShowListener);
+    auto* component = TakeComponent<::UIPlayerMoneyShowListenerComponent>(UiComponentsLookup::UIPlayerMoneyShowListener);
     component->value = newValue;
-    ReplaceComponent(UiComponentsLookup::UIPlayerMoneyShowListener, component);
+    ReplaceTaken(UiComponentsLookup::UIPlayerMoneyShowListener, component);
 }
 
-void UiEntity::RemoveUIPlayerMoneyShowListener() { RemoveComponent(UiComponentsLookup::UIPlayerMoneyShowListener); }
+void UiEntity::RemoveUIPlayerMoneyShowListener() { RemoveAt(UiComponentsLookup::UIPlayerMoneyShowListener); }
 
 void UiEntity::AddUIPlayerMoneyShowListener(IUIPlayerMoneyShowListener* value) {
     auto list = hasUIPlayerMoneyShowListener() ? uIPlayerMoneyShowListener().value : nullptr;
@@ -263,23 +210,19 @@ void UiEntity::RemoveUIPlayerMoneyShowListener(IUIPlayerMoneyShowListener* value
     }
 }
 
-::UIPlayerMoneyValueListenerComponent& UiEntity::uIPlayerMoneyValueListener() const { return GetComponentAs<::UIPlayerMoneyValueListenerComponent>(UiComponentsLookup::UIPlayerMoneyValueListener); }
-
-bool UiEntity::hasUIPlayerMoneyValueListener() const { return HasComponent(UiComponentsLookup::UIPlayerMoneyValueListener); }
-
 void UiEntity::AddUIPlayerMoneyValueListener(const std::shared_ptr<std::vector<IUIPlayerMoneyValueListener*>>& newValue) {
-    auto* component = CreateComponent<::UIPlayerMoneyValueListenerComponent>(UiComponentsLookup::UIPlayerMoneyValueListener);
+    auto* component = TakeComponent<::UIPlayerMoneyValueListenerComponent>(UiComponentsLookup::UIPlayerMoneyValueListener);
     component->value = newValue;
-    AddComponent(UiComponentsLookup::UIPlayerMoneyValueListener, component);
+    AddTaken(UiComponentsLookup::UIPlayerMoneyValueListener, component);
 }
 
 void UiEntity::ReplaceUIPlayerMoneyValueListener(const std::shared_ptr<std::vector<IUIPlayerMoneyValueListener*>>& newValue) {
-    auto* component = CreateComponent<::UIPlayerMoneyValueListenerComponent>(UiComponentsLookup::UIPlayerMoneyValueListener);
+    auto* component = TakeComponent<::UIPlayerMoneyValueListenerComponent>(UiComponentsLookup::UIPlayerMoneyValueListener);
     component->value = newValue;
-    ReplaceComponent(UiComponentsLookup::UIPlayerMoneyValueListener, component);
+    ReplaceTaken(UiComponentsLookup::UIPlayerMoneyValueListener, component);
 }
 
-void UiEntity::RemoveUIPlayerMoneyValueListener() { RemoveComponent(UiComponentsLookup::UIPlayerMoneyValueListener); }
+void UiEntity::RemoveUIPlayerMoneyValueListener() { RemoveAt(UiComponentsLookup::UIPlayerMoneyValueListener); }
 
 void UiEntity::AddUIPlayerMoneyValueListener(IUIPlayerMoneyValueListener* value) {
     auto list = hasUIPlayerMoneyValueListener() ? uIPlayerMoneyValueListener().value : nullptr;

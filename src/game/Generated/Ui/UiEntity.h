@@ -16,71 +16,71 @@ public:
     static ::UI::UIPlayerMoneyHideComponent uIPlayerMoneyHideComponent;
     static ::UI::UIPlayerMoneyShowComponent uIPlayerMoneyShowComponent;
 
-    ::Core::Common::GameObjectEnabledComponent& gameObjectEnabled() const override;
-    bool hasGameObjectEnabled() const override;
+    ::Core::Common::GameObjectEnabledComponent& gameObjectEnabled() const override { return ComponentAt<::Core::Common::GameObjectEnabledComponent>(UiComponentsLookup::GameObjectEnabled); }
+    bool hasGameObjectEnabled() const override { return HasAt(UiComponentsLookup::GameObjectEnabled); }
     void AddGameObjectEnabled(bool newValue) override;
     void ReplaceGameObjectEnabled(bool newValue) override;
     void RemoveGameObjectEnabled() override;
 
-    ::Core::Common::HashCodeComponent& hashCode() const override;
-    bool hasHashCode() const override;
+    ::Core::Common::HashCodeComponent& hashCode() const override { return ComponentAt<::Core::Common::HashCodeComponent>(UiComponentsLookup::HashCode); }
+    bool hasHashCode() const override { return HasAt(UiComponentsLookup::HashCode); }
     void AddHashCode(std::int32_t newValue) override;
     void ReplaceHashCode(std::int32_t newValue) override;
     void RemoveHashCode() override;
 
-    ::Core::Common::RectTransformComponent& rectTransform() const;
-    bool hasRectTransform() const;
+    ::Core::Common::RectTransformComponent& rectTransform() const { return ComponentAt<::Core::Common::RectTransformComponent>(UiComponentsLookup::RectTransform); }
+    bool hasRectTransform() const { return HasAt(UiComponentsLookup::RectTransform); }
     void AddRectTransform(const engine::Ref<engine::RectTransform>& newValue);
     void ReplaceRectTransform(const engine::Ref<engine::RectTransform>& newValue);
     void RemoveRectTransform();
 
-    ::Core::UI::UIRootSchemaComponent& uIRootSchema() const;
-    bool hasUIRootSchema() const;
+    ::Core::UI::UIRootSchemaComponent& uIRootSchema() const { return ComponentAt<::Core::UI::UIRootSchemaComponent>(UiComponentsLookup::UIRootSchema); }
+    bool hasUIRootSchema() const { return HasAt(UiComponentsLookup::UIRootSchema); }
     void AddUIRootSchema(const engine::Ref<::Core::UI::UIRootSchema>& newValue);
     void ReplaceUIRootSchema(const engine::Ref<::Core::UI::UIRootSchema>& newValue);
     void RemoveUIRootSchema();
 
-    bool isUIPlayerMoney() const;
+    bool isUIPlayerMoney() const { return HasAt(UiComponentsLookup::UIPlayerMoney); }
     void isUIPlayerMoney(bool value);
 
-    bool isUIPlayerMoneyHide() const;
+    bool isUIPlayerMoneyHide() const { return HasAt(UiComponentsLookup::UIPlayerMoneyHide); }
     void isUIPlayerMoneyHide(bool value);
 
-    bool isUIPlayerMoneyShow() const;
+    bool isUIPlayerMoneyShow() const { return HasAt(UiComponentsLookup::UIPlayerMoneyShow); }
     void isUIPlayerMoneyShow(bool value);
 
-    ::UI::UIPlayerMoneyValueComponent& uIPlayerMoneyValue() const;
-    bool hasUIPlayerMoneyValue() const;
+    ::UI::UIPlayerMoneyValueComponent& uIPlayerMoneyValue() const { return ComponentAt<::UI::UIPlayerMoneyValueComponent>(UiComponentsLookup::UIPlayerMoneyValue); }
+    bool hasUIPlayerMoneyValue() const { return HasAt(UiComponentsLookup::UIPlayerMoneyValue); }
     void AddUIPlayerMoneyValue(std::int32_t newValue);
     void ReplaceUIPlayerMoneyValue(std::int32_t newValue);
     void RemoveUIPlayerMoneyValue();
 
-    ::UiGameObjectEnabledListenerComponent& uiGameObjectEnabledListener() const;
-    bool hasUiGameObjectEnabledListener() const;
+    ::UiGameObjectEnabledListenerComponent& uiGameObjectEnabledListener() const { return ComponentAt<::UiGameObjectEnabledListenerComponent>(UiComponentsLookup::UiGameObjectEnabledListener); }
+    bool hasUiGameObjectEnabledListener() const { return HasAt(UiComponentsLookup::UiGameObjectEnabledListener); }
     void AddUiGameObjectEnabledListener(const std::shared_ptr<std::vector<IUiGameObjectEnabledListener*>>& newValue);
     void ReplaceUiGameObjectEnabledListener(const std::shared_ptr<std::vector<IUiGameObjectEnabledListener*>>& newValue);
     void RemoveUiGameObjectEnabledListener();
     void AddUiGameObjectEnabledListener(IUiGameObjectEnabledListener* value);
     void RemoveUiGameObjectEnabledListener(IUiGameObjectEnabledListener* value, bool removeComponentWhenEmpty = true);
 
-    ::UIPlayerMoneyHideListenerComponent& uIPlayerMoneyHideListener() const;
-    bool hasUIPlayerMoneyHideListener() const;
+    ::UIPlayerMoneyHideListenerComponent& uIPlayerMoneyHideListener() const { return ComponentAt<::UIPlayerMoneyHideListenerComponent>(UiComponentsLookup::UIPlayerMoneyHideListener); }
+    bool hasUIPlayerMoneyHideListener() const { return HasAt(UiComponentsLookup::UIPlayerMoneyHideListener); }
     void AddUIPlayerMoneyHideListener(const std::shared_ptr<std::vector<IUIPlayerMoneyHideListener*>>& newValue);
     void ReplaceUIPlayerMoneyHideListener(const std::shared_ptr<std::vector<IUIPlayerMoneyHideListener*>>& newValue);
     void RemoveUIPlayerMoneyHideListener();
     void AddUIPlayerMoneyHideListener(IUIPlayerMoneyHideListener* value);
     void RemoveUIPlayerMoneyHideListener(IUIPlayerMoneyHideListener* value, bool removeComponentWhenEmpty = true);
 
-    ::UIPlayerMoneyShowListenerComponent& uIPlayerMoneyShowListener() const;
-    bool hasUIPlayerMoneyShowListener() const;
+    ::UIPlayerMoneyShowListenerComponent& uIPlayerMoneyShowListener() const { return ComponentAt<::UIPlayerMoneyShowListenerComponent>(UiComponentsLookup::UIPlayerMoneyShowListener); }
+    bool hasUIPlayerMoneyShowListener() const { return HasAt(UiComponentsLookup::UIPlayerMoneyShowListener); }
     void AddUIPlayerMoneyShowListener(const std::shared_ptr<std::vector<IUIPlayerMoneyShowListener*>>& newValue);
     void ReplaceUIPlayerMoneyShowListener(const std::shared_ptr<std::vector<IUIPlayerMoneyShowListener*>>& newValue);
     void RemoveUIPlayerMoneyShowListener();
     void AddUIPlayerMoneyShowListener(IUIPlayerMoneyShowListener* value);
     void RemoveUIPlayerMoneyShowListener(IUIPlayerMoneyShowListener* value, bool removeComponentWhenEmpty = true);
 
-    ::UIPlayerMoneyValueListenerComponent& uIPlayerMoneyValueListener() const;
-    bool hasUIPlayerMoneyValueListener() const;
+    ::UIPlayerMoneyValueListenerComponent& uIPlayerMoneyValueListener() const { return ComponentAt<::UIPlayerMoneyValueListenerComponent>(UiComponentsLookup::UIPlayerMoneyValueListener); }
+    bool hasUIPlayerMoneyValueListener() const { return HasAt(UiComponentsLookup::UIPlayerMoneyValueListener); }
     void AddUIPlayerMoneyValueListener(const std::shared_ptr<std::vector<IUIPlayerMoneyValueListener*>>& newValue);
     void ReplaceUIPlayerMoneyValueListener(const std::shared_ptr<std::vector<IUIPlayerMoneyValueListener*>>& newValue);
     void RemoveUIPlayerMoneyValueListener();

@@ -16,6 +16,7 @@
 #include "Adapters/FirebaseAnalytics/FirebaseAnalyticEvents.h"
 #include "Adapters/TrellikAnalytics/Trellik.h"
 #include "engine/Debug.h"
+#include "engine/EngineTestSupport.h"
 #include "engine/PublisherSdk.h"
 
 namespace {
@@ -106,6 +107,9 @@ protected:
     void SetUp() override { PublisherSdk::Clear(); }
     void TearDown() override { PublisherSdk::Clear(); }
 
+    // Kept only while an engine records calls.
+    enginetest::TempDir dir_;
+    engine::Engine engine_{enginetest::RecordingOptionsIn(dir_)};
     Adapters::TrellikAnalytics::Trellik trellik;
 };
 

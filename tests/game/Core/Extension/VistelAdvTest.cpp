@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Core/Extension/EntityLink.h"
 #include "Core/Extension/VistelAdv.h"
@@ -20,6 +21,15 @@ using coretest::World;
 class GameView : public VistelAdvGame {};
 class LevelView : public Core::Extension::VistelAdvGameLevelCleanup {};
 class PoolView : public Core::Extension::VistelAdvGameLevelPoolObject {};
+
+class ListeningView : public VistelAdvGame, public IRotationListener {
+public:
+    void OnRotation(GameEntity&, const engine::Quaternion&) override {}
+};
+class OtherListener : public IRotationListener {
+public:
+    void OnRotation(GameEntity&, const engine::Quaternion&) override {}
+};
 
 class VistelAdvTest : public ::testing::Test {
 protected:
@@ -49,6 +59,54 @@ TEST_F(VistelAdvTest, InitPutsTheObjectOnTheEntityAndLinksThem) {
     EXPECT_EQ(link->entity(), entity);
     EXPECT_TRUE(entity->IsRetainedBy(link));
     EXPECT_EQ(entity->OnDestroyEntity().size(), 1u);
+}
+
+// A view's registrations end with the view or with the entity they were made on, whichever
+// goes first, and never touch an entity that was destroyed (and maybe reused) since.
+TEST_F(VistelAdvTest, ARegistrationEndsWithTheViewOrWithItsEntity) {
+    {
+        SCOPED_TRACE("the view goes first");
+        ListeningView& view = MakeView<ListeningView>("First");
+        GameEntity* own = game.CreateEntity();
+        view.Init(*own);
+        GameEntity* other = game.CreateEntity();
+        view.Listen<IRotationListener>(*own, &view);
+        view.Listen<IRotationListener>(*other, &view);
+        ASSERT_TRUE(own->hasRotationListener());
+        engine::Object::Destroy(view.gameObject());
+        EXPECT_FALSE(own->hasRotationListener());
+        EXPECT_FALSE(other->hasRotationListener());
+        own->Destroy();
+        other->Destroy();
+    }
+    {
+        SCOPED_TRACE("its entity goes first");
+        ListeningView& view = MakeView<ListeningView>("Second");
+        GameEntity* own = game.CreateEntity();
+        view.Init(*own);
+        GameEntity* other = game.CreateEntity();
+        view.Listen<IRotationListener>(*own, &view);
+        view.Listen<IRotationListener>(*other, &view);
+        EXPECT_NO_THROW(own->Destroy());
+        EXPECT_TRUE(view.gameObject().isDestroyed());
+        EXPECT_FALSE(other->hasRotationListener()) << "the view went with its entity";
+        other->Destroy();
+    }
+    {
+        SCOPED_TRACE("a listened entity destroyed and reused");
+        ListeningView& view = MakeView<ListeningView>("Third");
+        view.Init(*game.CreateEntity());
+        GameEntity* other = game.CreateEntity();
+        view.Listen<IRotationListener>(*other, &view);
+        other->Destroy();
+        GameEntity* reused = game.CreateEntity();
+        ASSERT_EQ(reused, other) << "the framework hands the freed entity out again";
+        OtherListener stranger;
+        reused->AddRotationListener(&stranger);
+        engine::Object::Destroy(view.gameObject());
+        ASSERT_TRUE(reused->hasRotationListener());
+        EXPECT_EQ(*reused->rotationListener().value, std::vector<IRotationListener*>{&stranger});
+    }
 }
 
 TEST_F(VistelAdvTest, DestroyingTheEntityDestroysTheObjectInTheSameStep) {

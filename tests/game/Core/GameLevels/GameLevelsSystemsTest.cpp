@@ -118,7 +118,8 @@ TEST_F(GameLevelsSystemsTest, AFailedLoadIsReportedOnceAndLeavesNothingBehind) {
     const Case cases[] = {
         {"negative index", -1,
          "RandomLoopedChainGameLevelsLoadRule.GetNextLevel() currentIndex out of bounds!"},
-        {"template without its view", 1, "The level template Levels/NoSchema has no LevelSchema"},
+        {"template without its view", 1,
+         "Level template 'Levels/NoSchema': no LevelSchema on its root; the level is not loaded"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,8 +169,9 @@ TEST_F(GameLevelsSystemsTest, ALevelItsSchemaRefusesLeavesNoPlayerEnemyOrLevelBe
     };
     const Case cases[] = {
         {"a spawner with more enemies than cells", crowded, false,
-         "Level Crowded: spawner Overfull"},
-        {"a level without its camera", noCamera, false, "Level NoCamera: _gameCamera is not set"},
+         "LevelSchema 'Crowded': spawner Overfull"},
+        {"a level without its camera", noCamera, false,
+         "LevelSchema 'NoCamera': _gameCamera is not set; the level is not loaded"},
         {"a cell template that cannot be built", badCells, true, "Prefabs/BrokenCell"},
     };
     GameConfig& config = Core::Configs::ConfigsCatalogsManager::GetConfig<GameConfig>();

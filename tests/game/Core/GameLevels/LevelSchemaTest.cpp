@@ -227,19 +227,24 @@ TEST_F(LevelSchemaTest, ContentTheLevelCannotStandWithoutIsRefusedByName) {
     LevelSetup base;
     base.name = "Broken";
     LevelSetup noCamera = base, noTarget = base, noSpawn = base, crowded = base, negative = base,
-              withEnemy = base;
+               withEnemy = base, hugeGrid = base, horde = base;
     noCamera.camera = false;
     noTarget.spawnTarget = false;
     noSpawn.playerSpawn = false;
     crowded.spawners = {{"Fine", {0, 0, 0}, 4, 2}, {"Crowded", {6, 0, 0}, 10, 3}};
     negative.spawners = {{"Inverted", {0, 0, 0}, 1, -3}};
     withEnemy.spawners = {{"A", {0, 0, 0}, 1, 1}};
+    hugeGrid.spawners = {{"Huge", {0, 0, 0}, 1, 3000}};
+    for (int i = 0; i < 400; ++i)
+        horde.spawners.push_back({"Full" + std::to_string(i), {10.0f * i, 0, 0}, 255, 16});
     const Case cases[] = {
         {"no camera", noCamera, none, {"_gameCamera"}},
         {"no spawn target", noTarget, none, {"_trSpawnTarget"}},
         {"no player spawn", noSpawn, none, {"_playerSpawn"}},
         {"more enemies than cells", crowded, none, {"Crowded", "enemyCountSpawn", "9"}},
         {"a negative side has no cells", negative, none, {"Inverted", "0 cells"}},
+        {"a grid side beyond 100", hugeGrid, none, {"Huge", "_Cell 3000", "100"}},
+        {"more than 100,000 enemies", horde, none, {"102000", "100000"}},
         {"no player template",
          base,
          [](GameConfig& c, const std::shared_ptr<engine::Prefab>&) { c._playerGo = nullptr; },

@@ -177,15 +177,18 @@ TEST(UIButtonTest, AButtonWithoutAButtonComponentLogsAnErrorAndStaysUsable) {
         {"unset", std::nullopt, "Отсутсвует компонент для кнопки"},
         {"empty", "", "Отсутсвует компонент для кнопки"},
         {"no such component", "ButtonStart",
-         "UIButton 'Button': no Input component is named 'ButtonStart'"},
+         "UIButton 'Button': no Input component is named 'ButtonStart'; the press does nothing"},
         {"another letter case", "buttonStartGame",
-         "UIButton 'Button': no Input component is named 'buttonStartGame'"},
+         "UIButton 'Button': no Input component is named 'buttonStartGame'; the press does "
+         "nothing"},
         {"the touch-data flag", "TouchData",
-         "UIButton 'Button': 'TouchData' is not a button component"},
+         "UIButton 'Button': 'TouchData' is not a button component; the press does nothing"},
         {"a touch value", "TouchDownPosition",
-         "UIButton 'Button': 'TouchDownPosition' is not a button component"},
+         "UIButton 'Button': 'TouchDownPosition' is not a button component; the press does "
+         "nothing"},
         {"the listener list", "TouchSwipeDirectionListener",
-         "UIButton 'Button': 'TouchSwipeDirectionListener' is not a button component"},
+         "UIButton 'Button': 'TouchSwipeDirectionListener' is not a button component; the press "
+         "does nothing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -74,7 +74,7 @@ TEST(UIRootSchemaTest, BrokenOrEmptySchemasAreReportedAndTheRestStillWorks) {
                  .Set("uiScreens",
                       engine::Json::MakeArray({ref(31), nullptr, ref(51), ref(61), ref(81)}));
          },
-         {"UIRootSchema on UICanvas: uiScreens[1] is empty and is skipped"},
+         {"UIRootSchema 'UICanvas': uiScreens[1] is empty; the slot is skipped"},
          {},
          1 + 4 + 1,
          "",
@@ -88,7 +88,7 @@ TEST(UIRootSchemaTest, BrokenOrEmptySchemasAreReportedAndTheRestStillWorks) {
                  .Set("uiScreens", engine::Json::MakeArray(
                                        {ref(31), ref(41), ref(51), ref(41), ref(61), ref(81)}));
          },
-         {"UIRootSchema on UICanvas: uiScreens[3] repeats uiScreens[1] and is skipped"},
+         {"UIRootSchema 'UICanvas': uiScreens[3] repeats uiScreens[1]; the slot is skipped"},
          {},
          1 + 5 + 1,
          "MainMenuScreen",
@@ -99,7 +99,7 @@ TEST(UIRootSchemaTest, BrokenOrEmptySchemasAreReportedAndTheRestStillWorks) {
              FieldsOf(scene, "Core.UI.UIRootSchema")
                  .Set("uiElements", engine::Json::MakeArray({nullptr}));
          },
-         {"UIRootSchema on UICanvas: uiElements[0] is empty and is skipped"},
+         {"UIRootSchema 'UICanvas': uiElements[0] is empty; the slot is skipped"},
          {},
          1 + 5,
          "MainMenuScreen",
@@ -109,7 +109,7 @@ TEST(UIRootSchemaTest, BrokenOrEmptySchemasAreReportedAndTheRestStillWorks) {
          [](engine::Json& scene) {
              FieldsOf(scene, "UI.UIVictoryScreen").Set("_uiPlayerMoneyrewardView", nullptr);
          },
-         {"UIVictoryScreen on VictoryScreen: _uiPlayerMoneyrewardView is not set; no reward "
+         {"UIVictoryScreen 'VictoryScreen': _uiPlayerMoneyrewardView is not set; no reward "
           "view listens"},
          {},
          1 + 5 + 1,

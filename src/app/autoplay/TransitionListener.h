@@ -5,10 +5,11 @@
 
 #include "Generated/State/State.h"
 
-namespace Core::ApplicationStates {
+namespace app {
 
 // Hears every application state transition on a State entity of its own, as
-// the screens do, and hands each one on by name ("MainMenu", "Game", ...).
+// the screens do, and hands each one on by name ("MainMenu", "Game", ...). For the runner,
+// the autoplay driver and the tests; the game itself has no use for it.
 class TransitionListener final : public IAnyMainMenuListener,
                                  public IAnyGameListener,
                                  public IAnyVictoryListener,
@@ -42,4 +43,4 @@ private:
     Handler _handler;
 };
 
-}  // namespace Core::ApplicationStates
+}  // namespace app
