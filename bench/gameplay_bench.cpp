@@ -39,6 +39,7 @@
 #include "Generated/Input/InputEventSystems.h"
 #include "Generated/State/StateEventSystems.h"
 #include "Generated/Ui/UiEventSystems.h"
+#include "ProcessMemory.h"
 #include "autoplay/Autoplay.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -84,15 +85,8 @@ struct Result {
     long lateAllocations = 0;  // in the second half of the frames, the steady state
     long maxAllocationsInAFrame = 0;
     int framesWithAllocations = 0;
-    double rssMiB = 0;
+    double rssMiB = 0;  // resident at the end of play
 };
-
-double CurrentRssMiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (::sysconf(_SC_PAGESIZE) / 1048576.0);
-}
 
 void Usage() {
     std::fprintf(stderr,
@@ -219,7 +213,7 @@ std::optional<Result> Measure(const std::string& level, int frames, const fs::pa
             result.parts[kRest].Add(whole - t.physics - t.updates - other);
             result.parts[kWhole].Add(whole);
         }
-        result.rssMiB = CurrentRssMiB();
+        result.rssMiB = ResidentMiB();
         root.stepObserver({});
     }
     fs::remove_all(work);
@@ -262,7 +256,7 @@ int Scaling(const fs::path& dir, int frames, const fs::path& assets) {
     std::printf("%8s", "enemies");
     for (int p = 0; p < kParts; ++p)
         std::printf(" %20s", kPartNames[p]);
-    std::printf(" %10s %8s\n", "allocs/fr", "RSS MiB");
+    std::printf(" %10s\n", "allocs/fr");
     for (std::size_t i = 0; i < rows.size(); ++i) {
         std::printf("%8zu", rows[i].enemies);
         for (int p = 0; p < kParts; ++p) {
@@ -277,8 +271,7 @@ int Scaling(const fs::path& dir, int frames, const fs::path& assets) {
                 std::printf(" %20s", cell);
             }
         }
-        std::printf(" %10.2f %8.1f\n", static_cast<double>(rows[i].allocations) / rows[i].frames,
-                    rows[i].rssMiB);
+        std::printf(" %10.2f\n", static_cast<double>(rows[i].allocations) / rows[i].frames);
     }
     return 0;
 }
@@ -324,6 +317,7 @@ int main(int argc, char** argv) {
                     result->parts[p].Percentile(0.99));
     }
     PrintAllocations(*result);
-    std::printf("peak memory %.1f MiB\n", usage.ru_maxrss / 1024.0);
+    std::printf("peak memory %.1f MiB, %.1f MiB resident at the end of play\n",
+                usage.ru_maxrss / 1024.0, result->rssMiB);
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessMemory.h"
 #include "autoplay/Autoplay.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -31,16 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// Resident set size in MiB, from /proc.
-double ResidentMiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) /
-           (1024.0 * 1024.0);
-}
 
 void Usage() {
     std::fprintf(stderr, "usage: soak [--levels N] [--every N] [--assets DIR] [--seed N]\n");

@@ -208,23 +208,32 @@ std::string Gui::TextField(Rect position, const std::string& text, const GuiStyl
         } else if (editor.text != text) {
             editor.text = text;
         }
-        editor.cursor = std::min(editor.cursor, editor.text.size());
+        // Text set from outside may leave the cursor inside a letter.
+        editor.cursor = CodePointBoundary(editor.text, std::min(editor.cursor, editor.text.size()));
         if (event.type == GuiEventType::KeyDown) {
             bool handled = true;
+            char32_t code = 0;
             if (event.character >= 32 && event.character != 127) {
-                editor.text.insert(editor.cursor++, 1, event.character);
+                std::string typed;
+                AppendUtf8(typed, event.character);
+                editor.text.insert(editor.cursor, typed);
+                editor.cursor += typed.size();
             } else if (event.keyCode == KeyCode::Backspace) {
-                if (editor.cursor > 0)
-                    editor.text.erase(--editor.cursor, 1);
+                if (editor.cursor > 0) {
+                    const std::size_t start = PreviousCodePoint(editor.text, editor.cursor);
+                    editor.text.erase(start, editor.cursor - start);
+                    editor.cursor = start;
+                }
             } else if (event.keyCode == KeyCode::Delete) {
                 if (editor.cursor < editor.text.size())
-                    editor.text.erase(editor.cursor, 1);
+                    editor.text.erase(editor.cursor,
+                                      NextCodePoint(editor.text, editor.cursor, code));
             } else if (event.keyCode == KeyCode::LeftArrow) {
                 if (editor.cursor > 0)
-                    --editor.cursor;
+                    editor.cursor = PreviousCodePoint(editor.text, editor.cursor);
             } else if (event.keyCode == KeyCode::RightArrow) {
                 if (editor.cursor < editor.text.size())
-                    ++editor.cursor;
+                    editor.cursor += NextCodePoint(editor.text, editor.cursor, code);
             } else {
                 handled = false;
             }

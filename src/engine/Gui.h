@@ -53,8 +53,8 @@ struct GuiEvent {
     GuiEventType type = GuiEventType::Repaint;
     // None for typed characters.
     KeyCode keyCode = KeyCode::None;
-    // The typed character, 0 for other keys.
-    char character = 0;
+    // The typed character (a code point), 0 for other keys.
+    char32_t character = 0;
     // GUI space: pixels, origin at the top left, y down.
     Vector2 mousePosition;
 
@@ -66,6 +66,7 @@ struct GuiEvent {
 // The editor of the text field that holds the keyboard focus.
 struct TextEditor {
     std::string text;
+    // A byte offset; the field keeps it between code points.
     std::size_t cursor = 0;
     void MoveLineEnd() { cursor = text.size(); }
 };
@@ -103,7 +104,8 @@ public:
     // True on the mouse up over the button of a press that began over it.
     static bool Button(Rect position, const std::string& text, const GuiStyle* style = nullptr);
     // Single line: typed characters, Backspace, Delete and the left and right arrows edit it
-    // while it holds the keyboard focus; a mouse down over it takes the focus.
+    // by whole code points while it holds the keyboard focus (bytes that are no UTF-8 go one
+    // at a time); a mouse down over it takes the focus.
     static std::string TextField(Rect position, const std::string& text,
                                  const GuiStyle* style = nullptr);
     static void DrawTexture(Rect position, const std::string& texture);

@@ -11,6 +11,7 @@
 #include "engine/EventSystem.h"
 #include "engine/Graphic.h"
 #include "engine/Screen.h"
+#include "engine/Utf8.h"
 
 namespace engine {
 
@@ -190,7 +191,7 @@ void InputDriver::ApplyEvents() {
     };
     for (const Event& event : queue_) {
         if (event.kind == EventKind::Text) {
-            for (const char character : event.text)
+            for (const char32_t character : DecodeUtf8(event.text))
                 guiEvents_.push_back({GuiEventType::KeyDown, KeyCode::None, character, {}});
             continue;
         }

@@ -49,8 +49,9 @@ public:
     // A down for a key already held and an up for a key not held are ignored (key repeat).
     void KeyDown(KeyCode key);
     void KeyUp(KeyCode key);
-    // Typed text for the GUI's text fields, one character event per byte in the next
-    // frame, in call order with the keys; it presses no key.
+    // Typed text for the GUI's text fields, one character event per code point in the next
+    // frame (U+FFFD for each byte that is no UTF-8), in call order with the keys; it presses
+    // no key.
     void TypeText(std::string text);
 
     // The GUI input events of the current frame, in call order: the first finger's down and

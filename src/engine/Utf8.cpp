@@ -47,4 +47,44 @@ std::u32string DecodeUtf8(std::string_view text) {
     return out;
 }
 
+std::size_t PreviousCodePoint(std::string_view text, std::size_t at) {
+    // A lead byte always starts a code point when read from the start (bad bytes are one
+    // each), so the longest whole sequence ending at `at` is the one.
+    char32_t code = 0;
+    for (std::size_t length = 4; length > 1; --length) {
+        if (length <= at && NextCodePoint(text, at - length, code) == length)
+            return at - length;
+    }
+    return at - 1;
+}
+
+std::size_t CodePointBoundary(std::string_view text, std::size_t at) {
+    char32_t code = 0;
+    for (std::size_t back = 1; back < 4 && back <= at && at < text.size(); ++back) {
+        if (NextCodePoint(text, at - back, code) > back)
+            return at - back;
+    }
+    return at;
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        code = U'\uFFFD';
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | code >> 6);
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | code >> 12);
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | code >> 18);
+        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
 }  // namespace engine

@@ -88,6 +88,122 @@ TEST_F(GuiTest, FocusedTextFieldTakesTypedTextAndEditingKeys) {
     EXPECT_EQ(drawn()[1].text, "label");
 }
 
+// Each case starts with the field focused and its cursor at the end, then presses the keys
+// in turn (one a frame) or types text.
+TEST_F(GuiTest, TextFieldEditsWholeCodePoints) {
+    std::string text;
+    probe->draw = [&] {
+        Gui::SetNextControlName("field");
+        text = Gui::TextField({0, 0, 100, 20}, text);
+    };
+    engine_.RunFrame();
+    constexpr KeyCode L = KeyCode::LeftArrow, R = KeyCode::RightArrow, B = KeyCode::Backspace,
+                      D = KeyCode::Delete;
+    struct Case {
+        const char* start;
+        std::vector<KeyCode> keys;
+        const char* typed;  // after the keys
+        const char* result;
+    };
+    const Case cases[] = {
+        {"abc", {B}, "", "ab"},
+        {"abc", {L, L, L, B}, "", "abc"},
+        {"abc", {L, L, L, D}, "", "bc"},
+        {"abc", {D}, "", "abc"},
+        // two bytes a letter
+        {"жук", {B}, "", "жу"},
+        {"жук", {L, B}, "", "жк"},
+        {"жук", {L, L, L, B}, "", "жук"},
+        {"жук", {L, L, L, D}, "", "ук"},
+        {"жук", {L, L, D}, "", "жк"},
+        {"жук", {D}, "", "жук"},
+        {"жук", {L, L, L, R, B}, "", "ук"},
+        {"жу", {L}, "x", "жxу"},
+        {"жу", {L, L, R, R, R}, "x", "жуx"},
+        // three bytes
+        {"a€b", {L, B}, "", "ab"},
+        {"a€b", {L, L, D}, "", "ab"},
+        {"€", {B}, "", ""},
+        // four bytes
+        {"x😀y", {L, B}, "", "xy"},
+        {"x😀y", {L, L, D}, "", "xy"},
+        {"x😀", {B}, "", "x"},
+        {"😀", {L, D}, "", ""},
+        // typed text of every length, then edited
+        {"ab", {L}, "д€😀", "aд€😀b"},
+        {"", {}, "привет", "привет"},
+        // bytes that are no UTF-8 go one at a time
+        {"a\xB6", {B}, "", "a"},
+        {"ж\xB6", {B}, "", "ж"},
+        {"\xE2\x82z", {L, B}, "", "\xE2z"},
+    };
+    for (const Case& c : cases) {
+        Gui::FocusControl("");
+        text = c.start;
+        Gui::FocusControl("field");
+        engine_.RunFrame();
+        for (KeyCode key : c.keys) {
+            engine_.input().KeyDown(key);
+            engine_.RunFrame();
+            engine_.input().KeyUp(key);
+            engine_.RunFrame();
+        }
+        engine_.input().TypeText(c.typed);
+        engine_.RunFrame();
+        EXPECT_EQ(text, c.result) << c.start << " then " << c.keys.size() << " keys and '"
+                                  << c.typed << "'";
+    }
+}
+
+TEST_F(GuiTest, BackspaceAfterTypedTextRemovesWholeLetters) {
+    std::string text;
+    probe->draw = [&] {
+        Gui::SetNextControlName("field");
+        text = Gui::TextField({0, 0, 100, 20}, text);
+    };
+    Gui::FocusControl("field");
+    engine_.RunFrame();
+    engine_.input().TypeText("д€😀");
+    engine_.RunFrame();
+    std::vector<std::string> seen;
+    for (int i = 0; i < 4; ++i) {
+        engine_.input().KeyDown(KeyCode::Backspace);
+        engine_.RunFrame();
+        engine_.input().KeyUp(KeyCode::Backspace);
+        engine_.RunFrame();
+        seen.push_back(text);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"д€", "д", "", ""}));
+}
+
+TEST_F(GuiTest, TextSetFromOutsideKeepsTheCursorBetweenLetters) {
+    std::string text = "abc";
+    probe->draw = [&] {
+        Gui::SetNextControlName("field");
+        text = Gui::TextField({0, 0, 100, 20}, text);
+    };
+    Gui::FocusControl("field");
+    engine_.RunFrame();  // the cursor at byte 3, the end
+    text = "жж";         // byte 3 is inside the second letter
+    engine_.input().KeyDown(KeyCode::Backspace);
+    engine_.RunFrame();
+    EXPECT_EQ(text, "ж");
+}
+
+TEST_F(GuiTest, TypedTextArrivesOneEventPerCodePoint) {
+    std::vector<char32_t> typed;
+    probe->draw = [&] {
+        const engine::GuiEvent& event = Gui::currentEvent();
+        if (event.isKey() && event.character != 0)
+            typed.push_back(event.character);
+    };
+    engine_.RunFrame();
+    engine_.input().TypeText("aж€😀\xD0!");
+    engine_.RunFrame();
+    EXPECT_EQ(typed,
+              (std::vector<char32_t>{U'a', U'\u0436', U'\u20AC', U'\U0001F600', U'\uFFFD', U'!'}));
+}
+
 TEST_F(GuiTest, ButtonPressesOnALiftOverItOfAPressThatBeganOverIt) {
     int presses = 0;
     probe->draw = [&] {

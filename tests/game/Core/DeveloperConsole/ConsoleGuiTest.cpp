@@ -314,7 +314,7 @@ TEST_F(ConsoleGuiTest, EachWrittenLineIsMeasuredOnceAndTheHeightStaysRight) {
     Console& console = Make();
     const auto& gui = *console.gui();
     // At the label size 30 a glyph is 15 px wide and a text line 37.5 px high; the screen
-    // (1080 px) holds 72 glyphs a line.
+    // (1080 px, less the scroll bar's room) holds 71 glyphs a line.
     const std::string wide(100, 'w');  // two lines at 1080 px, three at 540 px
     console.backend()->WriteLine(wide);
     for (int i = 0; i < 1999; ++i)
@@ -336,16 +336,60 @@ TEST_F(ConsoleGuiTest, EachWrittenLineIsMeasuredOnceAndTheHeightStaysRight) {
 
     // A new font or width measures every row once more.
     // The echo is written at the old size, the reply at the new one.
-    console.backend()->ExecuteLine("console.fontSize 20");  // 25 px a line, 108 glyphs
+    console.backend()->ExecuteLine("console.fontSize 20");  // 25 px a line, 107 glyphs
     EXPECT_EQ(gui.rowMeasures(), 8002 + 1 + 8001 + 1);
     EXPECT_EQ(gui.GetHistoryContentHeight(), 8002 * 25.0f);
-    engine::Screen::SetResolution(540, 960);  // 54 glyphs a line
+    engine::Screen::SetResolution(540, 960);  // 53 glyphs a line
     EXPECT_EQ(gui.GetHistoryContentHeight(), 8003 * 25.0f);
 
     console.backend()->ExecuteLine("console.clr");
     EXPECT_EQ(gui.GetHistoryContentHeight(), 0.0f);
     console.backend()->WriteLine("x");
     EXPECT_EQ(gui.GetHistoryContentHeight(), 25.0f);
+}
+
+TEST_F(ConsoleGuiTest, TypedCyrillicIsEditedByWholeLetters) {
+    Console& console = Make();
+    Open();
+    Type("привет");
+    EXPECT_EQ(Input(console), "привет");
+    Press(KeyCode::Backspace);
+    EXPECT_EQ(Input(console), "приве");
+    Press(KeyCode::LeftArrow);
+    Press(KeyCode::Delete);
+    EXPECT_EQ(Input(console), "прив");
+    Press(KeyCode::Return);
+    Press(KeyCode::UpArrow);  // the recalled line with the cursor at its end
+    EXPECT_EQ(Input(console), "прив");
+    Press(KeyCode::Backspace);
+    EXPECT_EQ(Input(console), "при");
+}
+
+TEST_F(ConsoleGuiTest, ARowAtTheWrapBoundaryIsMeasuredAsItIsDrawn) {
+    Console& console = Make();
+    engine::GuiSkin& skin = *console.consoleOptions.skin;
+    // Labels of 30 px: 15 px a glyph, 37.5 px a line. The rows are drawn 1070 px wide on the
+    // 1080 px screen, which holds 71 glyphs a line: 72 code points take two lines.
+    std::string fits, wraps;
+    for (int i = 0; i < 71; ++i)
+        fits += "ж";
+    wraps = fits + "x";
+    console.backend()->WriteLine(wraps);
+    console.backend()->WriteLine(fits);
+    Open();
+    std::vector<engine::Rect> rects;
+    for (const auto& drawn : world.engine().gui().drawn()) {
+        if (drawn.style != "label")
+            continue;
+        rects.push_back(drawn.rect);
+        EXPECT_EQ(drawn.rect.height, skin.label.CalcHeight(drawn.text, drawn.rect.width))
+            << drawn.text;
+    }
+    ASSERT_EQ(rects.size(), 2u);  // newest first
+    EXPECT_EQ(rects[0].height, 37.5f);
+    EXPECT_EQ(rects[1].height, 75.0f);
+    EXPECT_EQ(rects[1].y + rects[1].height, rects[0].y);  // no overlap
+    EXPECT_EQ(console.gui()->GetHistoryContentHeight(), 112.5f);
 }
 
 TEST_F(ConsoleGuiTest, TheOpeningKeyTypesNothingIntoTheInput) {

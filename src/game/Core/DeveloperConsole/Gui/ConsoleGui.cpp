@@ -162,8 +162,13 @@ std::string ConsoleGui::RowText(const MsgData& row) {
     return row.count > 0 ? row.msg + "   x" + std::to_string(row.count) : row.msg;
 }
 
+float ConsoleGui::RowTextWidth() const {
+    // The panel spans the screen; the last 10 px are the scroll bar's.
+    return ScreenWidth() - 10.0f;
+}
+
 float ConsoleGui::CalcHeightForLine(const std::string& text) const {
-    return skin->label.CalcHeight(text, ScreenWidth());
+    return skin->label.CalcHeight(text, RowTextWidth());
 }
 
 float ConsoleGui::MeasureRow(std::size_t index) const {
@@ -172,7 +177,7 @@ float ConsoleGui::MeasureRow(std::size_t index) const {
 }
 
 void ConsoleGui::RemeasureWhenLayoutChanged() const {
-    const float width = ScreenWidth();
+    const float width = RowTextWidth();
     const int fontSize = skin->label.fontSize;
     if (width == measuredWidth_ && fontSize == measuredFontSize_)
         return;
@@ -251,16 +256,18 @@ void ConsoleGui::OnGUI() {
 
 void ConsoleGui::DrawHistory() {
     const float contentHeight = GetHistoryContentHeight();
-    consoleScrollPosition = Gui::BeginScrollView(
-        rect_console, consoleScrollPosition,
-        {rect_console.x, rect_console.y, rect_console.width - 10.0f, contentHeight});
+    const float textWidth = RowTextWidth();
+    consoleScrollPosition =
+        Gui::BeginScrollView(rect_console, consoleScrollPosition,
+                             {rect_console.x, rect_console.y, textWidth, contentHeight});
     float y = std::max(rect_console.height, contentHeight);
     for (std::size_t i = msgHistory_.size(); i-- > 0;) {
         const std::string text = RowText(msgHistory_[i]);
         const float rowHeight = rowHeights_[i];
         y -= rowHeight;
         Gui::DrawTexture({0.0f, y, ScreenWidth(), rowHeight}, img_box);
-        Gui::Label({0.0f, y, rect_console.width - 10.0f, rowHeight}, text);
+        // As wide as it was measured, or a wrapped row would overlap the next.
+        Gui::Label({0.0f, y, textWidth, rowHeight}, text);
     }
     Gui::EndScrollView();
 }
@@ -287,9 +294,7 @@ void ConsoleGui::ControlInputField() {
     }
     // The opening key's own character comes in the same frame as the key; it is no input.
     if (consoleWasOpened && event.isKey() && event.keyCode == engine::KeyCode::None &&
-        event.character != 0 &&
-        static_cast<int>(static_cast<unsigned char>(event.character)) ==
-            static_cast<int>(m_options.ConsoleKey))
+        event.character != 0 && event.character == static_cast<char32_t>(m_options.ConsoleKey))
         event.Use();
     if (event.isKey() && Gui::GetNameOfFocusedControl() == INPUT_FIELD_NAME) {
         switch (event.keyCode) {

@@ -49,6 +49,8 @@ public:
     engine::Rect inputFieldRect() const;
     engine::Vector2 InputFieldBottom() const;
     float GetHistoryContentHeight() const;
+    // The width the rows are measured and drawn at.
+    float RowTextWidth() const;
     float CalcHeightForLine(const std::string& text) const;
 
     void ScrollToBottom();
