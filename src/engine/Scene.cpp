@@ -583,7 +583,15 @@ RoutineHandle Scene::StartRoutine(Behaviour& owner, Routine routine) {
         Debug::LogError("StartCoroutine: '" + owner.name() + "' is inactive");
         return {};
     }
-    auto entry = std::make_unique<RunningRoutine>();
+    // Records of finished routines are kept for reuse; only the coroutine frame is new.
+    std::unique_ptr<RunningRoutine> entry;
+    if (spareRoutines_.empty()) {
+        entry = std::make_unique<RunningRoutine>();
+    } else {
+        entry = std::move(spareRoutines_.back());
+        spareRoutines_.pop_back();
+        *entry = RunningRoutine{};
+    }
     entry->id = ++lastRoutineId_;
     entry->owner = &owner;
     entry->handle = routine.Release();
@@ -662,12 +670,21 @@ void Scene::DiscardFinishedRoutines() {
     const auto framesList = finishedFrames_.Borrow();
     std::vector<Routine::Handle>& frames = *framesList;
     frames.reserve(static_cast<std::size_t>(count));
-    for (const std::unique_ptr<RunningRoutine>& routine : routines_) {
+    spareRoutines_.reserve(spareRoutines_.size() + static_cast<std::size_t>(count));
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        std::unique_ptr<RunningRoutine>& routine = routines_[i];
         if (isOver(routine)) {
             frames.push_back(routine->handle);
+            spareRoutines_.push_back(std::move(routine));
+        } else {
+            if (kept != i) {
+                routines_[kept] = std::move(routine);
+            }
+            ++kept;
         }
     }
-    std::erase_if(routines_, isOver);
+    routines_.erase(routines_.begin() + static_cast<std::ptrdiff_t>(kept), routines_.end());
     // Destroying a frame runs the destructors of its locals, which may call back into the
     // scene; the list is consistent by then.
     for (Routine::Handle frame : frames) {

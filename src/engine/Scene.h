@@ -254,6 +254,7 @@ private:
     ScratchLists<std::shared_ptr<GameObject>> freedLists_;
     std::uint64_t structureVersion_ = 1;  // changes with every attach, destroy and reparent
     std::vector<std::unique_ptr<RunningRoutine>> routines_;
+    std::vector<std::unique_ptr<RunningRoutine>> spareRoutines_;  // finished, for reuse
     std::uint64_t lastRoutineId_ = 0;
     BuildScope* build_ = nullptr;
     bool hasDestroyed_ = false;

@@ -11,6 +11,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Routine.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 
@@ -223,6 +224,35 @@ TEST(AllocationTest, SceneActivityChangesAndDestroysAllocateNothingOnceWarm) {
         engine.RunFrame();
     }
     EXPECT_EQ(allocated, 0);
+}
+
+class WaitsAFrame : public engine::Behaviour {
+public:
+    int ended = 0;
+    engine::Routine Wait() {
+        co_await engine::NextFrame{};
+        ++ended;
+    }
+};
+
+// A started routine costs its coroutine frame and nothing more: the scene's record of a
+// finished routine is used again.
+TEST(AllocationTest, StartingARoutineAllocatesOnlyItsFrameOnceWarm) {
+    enginetest::TempDir dir;
+    engine::Engine engine(enginetest::OptionsIn(dir));
+    auto& waiter = engine.scene().CreateGameObject("waiter").AddComponent<WaitsAFrame>();
+    engine.RunFrame();
+    std::vector<long> perStart;
+    for (int round = 0; round < 10; ++round) {
+        allocations = 0;
+        counting = true;
+        waiter.StartCoroutine(waiter.Wait());
+        counting = false;
+        perStart.push_back(allocations);
+        engine.RunFrames(2);
+    }
+    EXPECT_EQ(waiter.ended, 10);
+    EXPECT_EQ(std::vector<long>(perStart.begin() + 3, perStart.end()), std::vector<long>(7, 1));
 }
 
 }  // namespace
