@@ -190,11 +190,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    auto printer = engine::Debug::messageReceived().Connect(
-        [](const std::string& message, engine::LogType type) {
-            std::cout << engine::Debug::FormatLine(message, type) << '\n' << std::flush;
-        });
-    (void)printer;
+    app::PrintLogLines();
 
     Window window;
     std::string error;

@@ -109,13 +109,25 @@ IComponent* Context::CreateComponent(int index) {
     return component;
 }
 
+namespace {
+
+template <typename T>
+void ReserveOneMore(std::vector<T>& list) {
+    if (list.size() == list.capacity())
+        list.reserve(list.capacity() < 16 ? 16 : list.capacity() * 2);
+}
+
+}  // namespace
+
 IComponent* Context::MakeInArena(int index, const ComponentType& type) {
     Arena& arena = arenas_[static_cast<std::size_t>(index)];
-    arenaComponents_.reserve(arenaComponents_.size() + 1);
+    // Room first, so that no push below throws; doubling, as one slot more copied the whole
+    // list for every component.
+    ReserveOneMore(arenaComponents_);
     if (arena.left == 0) {
         const std::size_t align =
             type.align < alignof(std::max_align_t) ? alignof(std::max_align_t) : type.align;
-        blocks_.reserve(blocks_.size() + 1);
+        ReserveOneMore(blocks_);
         void* memory = ::operator new (arena.nextBlock* type.size, std::align_val_t{align});
         blocks_.push_back({memory, align});
         arena.next = static_cast<std::byte*>(memory);

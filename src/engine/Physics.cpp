@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/Behaviour.h"
 #include "engine/Bounds.h"
@@ -469,6 +470,72 @@ Bounds ShapeBox(const ColliderShape& shape) {
 
 }  // namespace
 
+void PhysicsWorld::FillStrips() {
+    const std::size_t count = boxes_.size();
+    // The strips span the finite part of the boxes' z range; a strip is some four boxes deep
+    // (by the median box, so that one huge zone does not widen them), and there are never
+    // more strips than boxes.
+    float low = std::numeric_limits<float>::infinity();
+    float high = -std::numeric_limits<float>::infinity();
+    depths_.clear();
+    for (const Bounds& box : boxes_) {
+        const float from = box.center.z - box.extents.z;
+        const float to = box.center.z + box.extents.z;
+        if (std::isfinite(from))
+            low = std::min(low, from);
+        if (std::isfinite(to))
+            high = std::max(high, to);
+        if (std::isfinite(to - from))
+            depths_.push_back(to - from);
+    }
+    std::size_t strips = 1;
+    double width = 1.0;
+    if (low < high && !depths_.empty()) {
+        auto middle = depths_.begin() + static_cast<std::ptrdiff_t>(depths_.size() / 2);
+        std::nth_element(depths_.begin(), middle, depths_.end());
+        const double span = static_cast<double>(high) - static_cast<double>(low);
+        width = std::max(
+            {4.0 * static_cast<double>(*middle), span / static_cast<double>(count), span * 1e-6});
+        strips = std::min(count, static_cast<std::size_t>(span / width) + 1);
+    }
+    // Monotonic in z, so boxes that meet in z share a strip; NaN covers every strip.
+    const auto stripOf = [&](float z, std::size_t otherwise) {
+        if (std::isnan(z))
+            return otherwise;
+        const double at = std::floor((static_cast<double>(z) - low) / width);
+        if (!(at > 0.0))
+            return std::size_t{0};
+        return std::min(strips - 1, static_cast<std::size_t>(std::min(at, 1e18)));
+    };
+    firstStrip_.resize(count);
+    lastStrip_.resize(count);
+    stripStart_.assign(strips + 1, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        firstStrip_[i] = stripOf(boxes_[i].center.z - boxes_[i].extents.z, 0);
+        lastStrip_[i] = stripOf(boxes_[i].center.z + boxes_[i].extents.z, strips - 1);
+        for (std::size_t strip = firstStrip_[i]; strip <= lastStrip_[i]; ++strip)
+            ++stripStart_[strip + 1];
+    }
+    for (std::size_t strip = 0; strip < strips; ++strip)
+        stripStart_[strip + 1] += stripStart_[strip];
+    stripEntries_.resize(stripStart_[strips]);
+    stripFill_.assign(stripStart_.begin(), stripStart_.end() - 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t strip = firstStrip_[i]; strip <= lastStrip_[i]; ++strip)
+            stripEntries_[stripFill_[strip]++] = i;
+    }
+    const std::vector<Bounds>& boxes = boxes_;
+    for (std::size_t strip = 0; strip < strips; ++strip) {
+        std::sort(stripEntries_.begin() + static_cast<std::ptrdiff_t>(stripStart_[strip]),
+                  stripEntries_.begin() + static_cast<std::ptrdiff_t>(stripStart_[strip + 1]),
+                  [&boxes](std::size_t x, std::size_t y) {
+                      const float lowX = boxes[x].center.x - boxes[x].extents.x;
+                      const float lowY = boxes[y].center.x - boxes[y].extents.x;
+                      return lowX < lowY || (lowX == lowY && x < y);
+                  });
+    }
+}
+
 void PhysicsWorld::RaiseTriggers(const std::vector<Collider*>& colliders) {
     bodies_.clear();
     shapes_.clear();
@@ -478,49 +545,53 @@ void PhysicsWorld::RaiseTriggers(const std::vector<Collider*>& colliders) {
         shapes_.push_back(collider->shape());
         boxes_.push_back(ShapeBox(shapes_.back()));
     }
-    // Broad phase: sweep the shapes' bounding boxes along x, so that only pairs whose
-    // boxes meet are tested exactly. The set of touching pairs (and so every callback and
-    // its order, which follows the pair keys) is the same as testing every pair.
-    order_.resize(colliders.size());
-    for (std::size_t i = 0; i < order_.size(); ++i)
-        order_[i] = i;
-    const std::vector<Bounds>& boxes = boxes_;
-    std::sort(order_.begin(), order_.end(), [&boxes](std::size_t x, std::size_t y) {
-        const float lowX = boxes[x].center.x - boxes[x].extents.x;
-        const float lowY = boxes[y].center.x - boxes[y].extents.x;
-        return lowX < lowY || (lowX == lowY && x < y);
-    });
+    // Broad phase: the ground plane is cut into strips along z, and each strip's boxes are
+    // swept along x, so that a collider is tested against its neighbours only, however far
+    // the field reaches. The set of touching pairs (and so every callback and its order,
+    // which follows the pair keys) is the same as testing every pair.
+    FillStrips();
     now_.clear();
-    for (std::size_t k = 0; k < order_.size(); ++k) {
-        const Bounds& box = boxes[order_[k]];
-        const float maxX = box.center.x + box.extents.x;
-        for (std::size_t l = k + 1; l < order_.size(); ++l) {
-            const Bounds& other = boxes[order_[l]];
-            if (other.center.x - other.extents.x > maxX) {
-                break;
+    const std::vector<Bounds>& boxes = boxes_;
+    for (std::size_t strip = 0; strip + 1 < stripStart_.size(); ++strip) {
+        const std::size_t begin = stripStart_[strip];
+        const std::size_t end = stripStart_[strip + 1];
+        for (std::size_t k = begin; k < end; ++k) {
+            const std::size_t x = stripEntries_[k];
+            const Bounds& box = boxes[x];
+            const float maxX = box.center.x + box.extents.x;
+            for (std::size_t l = k + 1; l < end; ++l) {
+                const std::size_t y = stripEntries_[l];
+                const Bounds& other = boxes[y];
+                if (other.center.x - other.extents.x > maxX) {
+                    break;
+                }
+                // A pair sharing several strips is taken in the first of them only.
+                if (std::max(firstStrip_[x], firstStrip_[y]) != strip) {
+                    continue;
+                }
+                if (std::abs(box.center.y - other.center.y) > box.extents.y + other.extents.y ||
+                    std::abs(box.center.z - other.center.z) > box.extents.z + other.extents.z) {
+                    continue;
+                }
+                const std::size_t i = std::min(x, y);
+                const std::size_t j = std::max(x, y);
+                Collider& a = *colliders[i];
+                Collider& b = *colliders[j];
+                if (!a.isTrigger() && !b.isTrigger()) {
+                    continue;
+                }
+                if ((bodies_[i] == nullptr && bodies_[j] == nullptr) || bodies_[i] == bodies_[j]) {
+                    continue;
+                }
+                if (!Overlap(shapes_[i], shapes_[j])) {
+                    continue;
+                }
+                const bool aFirst = a.GetInstanceID() < b.GetInstanceID();
+                Collider& first = aFirst ? a : b;
+                Collider& second = aFirst ? b : a;
+                now_.push_back({PairKey{first.GetInstanceID(), second.GetInstanceID()},
+                                TriggerPair{RefTo(first), RefTo(second)}});
             }
-            if (std::abs(box.center.y - other.center.y) > box.extents.y + other.extents.y ||
-                std::abs(box.center.z - other.center.z) > box.extents.z + other.extents.z) {
-                continue;
-            }
-            const std::size_t i = std::min(order_[k], order_[l]);
-            const std::size_t j = std::max(order_[k], order_[l]);
-            Collider& a = *colliders[i];
-            Collider& b = *colliders[j];
-            if (!a.isTrigger() && !b.isTrigger()) {
-                continue;
-            }
-            if ((bodies_[i] == nullptr && bodies_[j] == nullptr) || bodies_[i] == bodies_[j]) {
-                continue;
-            }
-            if (!Overlap(shapes_[i], shapes_[j])) {
-                continue;
-            }
-            const bool aFirst = a.GetInstanceID() < b.GetInstanceID();
-            Collider& first = aFirst ? a : b;
-            Collider& second = aFirst ? b : a;
-            now_.push_back({PairKey{first.GetInstanceID(), second.GetInstanceID()},
-                            TriggerPair{RefTo(first), RefTo(second)}});
         }
     }
     std::sort(now_.begin(), now_.end(),

@@ -71,6 +71,7 @@ private:
 
     void Separate(const std::vector<Collider*>& colliders);
     void RaiseTriggers(const std::vector<Collider*>& colliders);
+    void FillStrips();
     static void Deliver(Collider& self, Collider& other, TriggerEvent event);
 
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
@@ -80,7 +81,14 @@ private:
     std::vector<Rigidbody*> bodies_;
     std::vector<ColliderShape> shapes_;
     std::vector<Bounds> boxes_;
-    std::vector<std::size_t> order_;
+    // The broad phase's strips: the boxes of strip s are stripEntries_[stripStart_[s] ..
+    // stripStart_[s + 1]), by their low x.
+    std::vector<std::size_t> stripStart_;
+    std::vector<std::size_t> stripFill_;
+    std::vector<std::size_t> stripEntries_;
+    std::vector<std::size_t> firstStrip_;
+    std::vector<std::size_t> lastStrip_;
+    std::vector<float> depths_;
     std::vector<Touch> now_;
     std::vector<Pending> events_;
 };

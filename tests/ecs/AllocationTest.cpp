@@ -255,4 +255,19 @@ TEST(AllocationTest, StartingARoutineAllocatesOnlyItsFrameOnceWarm) {
     EXPECT_EQ(std::vector<long>(perStart.begin() + 3, perStart.end()), std::vector<long>(7, 1));
 }
 
+// A context keeps a list of every component it made; growing that list by one slot per
+// component copied it whole each time, so making n components cost n squared.
+TEST(AllocationTest, MakingManyComponentsGrowsTheContextsListsGeometrically) {
+    TestContext ctx;
+    constexpr int kCount = 4096;
+    std::vector<TestEntity*> entities;
+    for (int i = 0; i < kCount; ++i)
+        entities.push_back(ctx.CreateEntity());
+    std::size_t next = 0;
+    const long made = AllocationsAfterWarmUp([&] { entities[next++]->AddHealth(1); }, 0, kCount);
+    // Blocks of at most 256 components plus a doubling list: some dozens, not thousands.
+    EXPECT_LT(made, kCount / 16);
+    EXPECT_EQ(ctx.GetGroup(TestMatcher::Health()).count(), kCount);
+}
+
 }  // namespace

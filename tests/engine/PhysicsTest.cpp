@@ -1,9 +1,11 @@
 // Physics: integration, forces, solid separation, trigger contacts, raycasts and determinism.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -417,6 +419,103 @@ TEST_F(PhysicsTest, ContactsAmongManyCollidersAreAllFound) {
     std::sort(heard.begin(), heard.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(heard, expected);
+}
+
+// The broad phase against every pair tested exactly: on random fields of balls, zones of
+// all sizes and turns (one far larger than the rest, some long and thin) and trigger balls,
+// moved frame by frame, the callbacks and their order are those of the brute force, which
+// orders contacts by the pair's creation and calls the one made first first.
+TEST_F(PhysicsTest, ContactsAndTheirOrderEqualTestingEveryPairOnRandomFields) {
+    struct Case {
+        unsigned seed;
+        float spread;  // half the side of the field
+    };
+    const Case cases[] = {{1, 40}, {2, 40}, {3, 120}, {7, 8}, {42, 300}, {1234, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        Restart();
+        std::mt19937 random(c.seed);
+        const auto uniform = [&random](float low, float high) {
+            return std::uniform_real_distribution<float>(low, high)(random);
+        };
+        std::vector<Collider*> colliders;
+        std::vector<Rigidbody*> balls;
+        for (int i = 0; i < 80; ++i) {
+            Rigidbody& ball =
+                Ball("b" + std::to_string(i),
+                     {uniform(-c.spread, c.spread), uniform(-1, 1), uniform(-c.spread, c.spread)});
+            auto& sphere = *ball.gameObject().GetComponent<SphereCollider>();
+            sphere.radius(uniform(0.2f, 1.5f));
+            sphere.isTrigger(i % 4 == 0);
+            balls.push_back(&ball);
+            colliders.push_back(&sphere);
+        }
+        for (int i = 0; i < 30; ++i) {
+            BoxCollider& zone = Zone("z" + std::to_string(i), {uniform(-c.spread, c.spread), 0,
+                                                               uniform(-c.spread, c.spread)});
+            if (i == 0)
+                zone.size({4 * c.spread, 2, 4 * c.spread});
+            else if (i < 4)
+                zone.size({uniform(20, 80), 1, uniform(0.5f, 2)});
+            else
+                zone.size({uniform(0.5f, 6), uniform(0.5f, 3), uniform(0.5f, 6)});
+            zone.transform().rotation(Quaternion::Euler(0, uniform(0, 180), 0));
+            colliders.push_back(&zone);
+        }
+        for (int i = 0; i < 5; ++i) {
+            GameObject& object = Make("c" + std::to_string(i), {uniform(-c.spread, c.spread), 0,
+                                                                uniform(-c.spread, c.spread)});
+            auto& capsule = object.AddComponent<CapsuleCollider>();
+            capsule.isTrigger(true);
+            capsule.radius(uniform(0.3f, 2));
+            capsule.height(uniform(1, 12));
+            capsule.direction(i % 3);
+            Log(object);
+            colliders.push_back(&capsule);
+        }
+        // Creation order is list order here, so a pair's key is its two list indices.
+        std::vector<std::pair<std::size_t, std::size_t>> before;
+        std::size_t contacts = 0;
+        for (int frame = 0; frame < 6; ++frame) {
+            std::vector<std::pair<std::size_t, std::size_t>> now;
+            for (std::size_t i = 0; i < colliders.size(); ++i) {
+                for (std::size_t j = i + 1; j < colliders.size(); ++j) {
+                    Collider& a = *colliders[i];
+                    Collider& b = *colliders[j];
+                    if ((a.isTrigger() || b.isTrigger()) &&
+                        (a.attachedRigidbody() != nullptr || b.attachedRigidbody() != nullptr) &&
+                        engine::Overlap(a.shape(), b.shape()))
+                        now.emplace_back(i, j);
+                }
+            }
+            std::vector<std::string> expected;
+            const auto note = [&](std::pair<std::size_t, std::size_t> pair, const char* event) {
+                const std::string first = colliders[pair.first]->gameObject().name();
+                const std::string second = colliders[pair.second]->gameObject().name();
+                expected.push_back(first + "." + event + "(" + second + ")");
+                expected.push_back(second + "." + event + "(" + first + ")");
+            };
+            std::vector<std::pair<std::size_t, std::size_t>> all = before;
+            all.insert(all.end(), now.begin(), now.end());
+            std::sort(all.begin(), all.end());
+            all.erase(std::unique(all.begin(), all.end()), all.end());
+            for (const auto& pair : all) {
+                const bool was = std::binary_search(before.begin(), before.end(), pair);
+                const bool is = std::binary_search(now.begin(), now.end(), pair);
+                note(pair, was && is ? "Stay" : is ? "Enter" : "Exit");
+            }
+            engine_->RunFrame();
+            std::vector<std::string> heard;
+            for (const std::string& line : Take())
+                heard.push_back(line.substr(line.find(' ') + 1));
+            ASSERT_EQ(heard, expected) << "frame " << frame;
+            contacts += now.size();
+            before = now;
+            for (Rigidbody* ball : balls)
+                ball->position(ball->position() + Vector3{uniform(-3, 3), 0, uniform(-3, 3)});
+        }
+        EXPECT_GT(contacts, 30u);  // the field is not empty of contacts
+    }
 }
 
 TEST_F(PhysicsTest, DisablingDeactivatingOrDestroyingEndsTheContact) {

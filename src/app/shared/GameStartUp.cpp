@@ -1,13 +1,22 @@
 #include "shared/GameStartUp.h"
 
+#include <iostream>
+
 #include "Core/GameCore.h"
 #include "GameTypes.h"
+#include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Prefab.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 
 namespace app {
+
+void PrintLogLines() {
+    engine::Debug::messageReceived().Connect([](const std::string& message, engine::LogType type) {
+        std::cout << engine::Debug::FormatLine(message, type) << '\n' << std::flush;
+    });
+}
 
 bool StartGame(engine::Engine& engine, const std::string& scenePath, std::string& error) {
     RegisterGameTypes(engine.types());

@@ -8,6 +8,10 @@ class Engine;
 
 namespace app {
 
+// Every engine log line goes to standard output, as the programs print it, for the rest of
+// the run.
+void PrintLogLines();
+
 // Registers the game's types, loads the main scene and checks that the root behaviour
 // started. On failure `error` says why, as a program reports it.
 bool StartGame(engine::Engine& engine, const std::string& scenePath, std::string& error);
