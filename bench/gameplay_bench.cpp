@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -46,6 +47,7 @@
 #include "engine/Prefab.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "shared/GameOptions.h"
 
 #ifndef TA_DEFAULT_ASSETS
 #define TA_DEFAULT_ASSETS "assets"
@@ -301,8 +303,9 @@ int main(int argc, char** argv) {
         if (arg == "--level" && i + 1 < argc) {
             level = argv[++i];
         } else if (arg == "--frames" && i + 1 < argc) {
-            frames = std::atoi(argv[++i]);
-            if (frames < 1) {
+            std::string error;
+            if (!app::ParseInt(arg, argv[++i], 1, std::numeric_limits<int>::max(), frames, error)) {
+                std::fprintf(stderr, "gameplay_bench: %s\n", error.c_str());
                 Usage();
                 return 2;
             }
