@@ -22,7 +22,7 @@ class Scene;
 class Object : public std::enable_shared_from_this<Object> {
 public:
     Object() : instanceId_(NextInstanceId()) {}
-    explicit Object(std::string name) : name_(std::move(name)), instanceId_(NextInstanceId()) {}
+    explicit Object(std::string name) : instanceId_(NextInstanceId()), name_(std::move(name)) {}
     virtual ~Object() = default;
 
     // Identity objects: a copy would be a different object with the same name.
@@ -66,9 +66,10 @@ private:
 
     static int NextInstanceId();
 
-    std::string name_;
+    // The flag first: every handle reads it, next to the owner's counts.
     int instanceId_;
     bool destroyed_ = false;
+    std::string name_;
 };
 
 // A handle to a live object owned through std::shared_ptr; empty for one that is not (yet)

@@ -27,18 +27,21 @@ public:
     Ref(std::nullptr_t) noexcept {}
 
     template <PointsTo<T> U>
-    Ref(const std::shared_ptr<U>& object) noexcept : object_(object), isDestroyed_(&IsDestroyed) {}
+    Ref(const std::shared_ptr<U>& object) noexcept
+        : object_(object), raw_(object.get()), isDestroyed_(&IsDestroyed) {}
 
     template <PointsTo<T> U>
-    Ref(const Ref<U>& other) noexcept : object_(other.object_), isDestroyed_(&IsDestroyed) {}
+    Ref(const Ref<U>& other) noexcept
+        : object_(other.object_), raw_(other.raw_), isDestroyed_(&IsDestroyed) {}
 
-    // The object, or nullptr when the handle reads as empty.
+    // The object, or nullptr when the handle reads as empty. Asked for all the time, so it
+    // takes no share: objects are freed between frames on the engine's thread, so one that
+    // has not expired stays while the caller uses it.
     T* get() const {
-        const std::shared_ptr<T> object = object_.lock();
-        if (!object || isDestroyed_(object.get())) {
+        if (raw_ == nullptr || object_.expired() || isDestroyed_(raw_)) {
             return nullptr;
         }
-        return object.get();
+        return raw_;
     }
 
     // Shares ownership for as long as the caller needs it; empty when the object is gone.
@@ -84,6 +87,7 @@ private:
     }
 
     std::weak_ptr<T> object_;
+    T* raw_ = nullptr;  // what object_ points to, read only while it has not expired
     bool (*isDestroyed_)(const T*) = nullptr;
 };
 
