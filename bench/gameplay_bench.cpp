@@ -307,7 +307,7 @@ int Scaling(const fs::path& dir, int frames, const fs::path& assets) {
     std::printf("%8s", "enemies");
     for (int p = 0; p < kParts; ++p)
         std::printf(" %20s", kPartNames[p]);
-    std::printf(" %10s\n", "allocs/fr");
+    std::printf(" %16s %10s\n", "ms per 1k enemies", "allocs/fr");
     for (std::size_t i = 0; i < rows.size(); ++i) {
         std::printf("%8zu", rows[i].enemies);
         for (int p = 0; p < kParts; ++p) {
@@ -322,7 +322,13 @@ int Scaling(const fs::path& dir, int frames, const fs::path& assets) {
                 std::printf(" %20s", cell);
             }
         }
-        std::printf(" %10.2f\n", static_cast<double>(rows[i].allocations) / rows[i].frames);
+        // Flat when each enemy costs the same however many there are.
+        const double perThousand = rows[i].enemies > 0
+                                       ? rows[i].parts[kWhole].Percentile(0.5) * 1000.0 /
+                                             static_cast<double>(rows[i].enemies)
+                                       : 0.0;
+        std::printf(" %16.3f %10.2f\n", perThousand,
+                    static_cast<double>(rows[i].allocations) / rows[i].frames);
     }
     return 0;
 }

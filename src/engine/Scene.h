@@ -249,8 +249,8 @@ private:
     Engine& engine_;
     std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
     std::vector<Transform*> roots_;
-    std::vector<Component*> components_;                           // add order, live until freed
-    std::vector<Behaviour*> behaviours_;                           // add order, live until freed
+    std::vector<Component*> components_;  // add order, live until freed
+    std::vector<Behaviour*> behaviours_;  // add order, live until freed
     // Subsets of behaviours_ in the same order: those not started yet, and those whose class
     // has an Update / OnGUI as far as the scene knows. Membership changes on attach, on start
     // (pending starts), once a class is seen to lack a callback, and on free; never with
@@ -259,7 +259,7 @@ private:
     std::vector<Behaviour*> updates_;
     std::vector<Behaviour*> guis_;
     std::unordered_map<std::type_index, std::uint8_t> lacksByType_;  // Behaviour::Lacks bits
-    mutable std::vector<std::unique_ptr<TypedComponents>> typed_;  // by type slot
+    mutable std::vector<std::unique_ptr<TypedComponents>> typed_;    // by type slot
     mutable std::vector<TypedComponents*> typedInUse_;
     std::vector<Transform*> walk_;  // scratch of the activity update
     // Scratch of the calls that run callbacks, so that event frames allocate nothing.

@@ -293,16 +293,19 @@ TEST_F(SceneTest, AHierarchyVersionChangesOnlyWithItsObjectAndItsAncestors) {
     };
     Marker* onChild = nullptr;
     const Case cases[] = {
-        {"a component on the child", [&] { onChild = &child.AddComponent<Marker>(); },
+        {"a component on the child",
+         [&] { onChild = &child.AddComponent<Marker>(); },
          {false, true, true, false}},
-        {"that component destroyed", [&] { scene().Destroy(*onChild); },
+        {"that component destroyed",
+         [&] { scene().Destroy(*onChild); },
          {false, true, true, false}},
-        {"a component on another object", [&] { other.AddComponent<Marker>(); },
+        {"a component on another object",
+         [&] { other.AddComponent<Marker>(); },
          {false, false, false, true}},
-        {"the child under another parent", [&] { child.transform().SetParent(&other.transform()); },
+        {"the child under another parent",
+         [&] { child.transform().SetParent(&other.transform()); },
          {false, true, true, false}},
-        {"another object destroyed", [&] { scene().Destroy(gone); },
-         {false, false, false, false}},
+        {"another object destroyed", [&] { scene().Destroy(gone); }, {false, false, false, false}},
         {"the end of the frame", [&] { engine_.RunFrame(); }, {false, false, false, false}},
         {"a new object", [&] { scene().CreateGameObject("new"); }, {false, false, false, false}},
     };
