@@ -150,13 +150,14 @@ private:
     void UpdateActiveInHierarchy();
 
     Scene* scene_;
+    // Read together by the per-frame passes (is a behaviour active, where is it).
     Transform* transform_ = nullptr;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    int layer_ = 0;
     std::uint64_t hierarchyVersion_ = 0;
     std::vector<std::shared_ptr<Component>> components_;
     std::string tag_ = "Untagged";
-    int layer_ = 0;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
 };
 
 template <class T>

@@ -22,7 +22,7 @@ class Scene;
 class Object : public std::enable_shared_from_this<Object> {
 public:
     Object() : instanceId_(NextInstanceId()) {}
-    explicit Object(std::string name) : instanceId_(NextInstanceId()), name_(std::move(name)) {}
+    explicit Object(std::string name) : name_(std::move(name)), instanceId_(NextInstanceId()) {}
     virtual ~Object() = default;
 
     // Identity objects: a copy would be a different object with the same name.
@@ -66,10 +66,11 @@ private:
 
     static int NextInstanceId();
 
-    // The flag first: every handle reads it, next to the owner's counts.
-    int instanceId_;
-    bool destroyed_ = false;
     std::string name_;
+    int instanceId_;
+    // Last, next to the fields of Component and Behaviour that the per-frame passes read
+    // with it.
+    bool destroyed_ = false;
 };
 
 // A handle to a live object owned through std::shared_ptr; empty for one that is not (yet)
