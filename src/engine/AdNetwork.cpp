@@ -105,20 +105,26 @@ void AdNetwork::LoadBanner(BannerPosition position, Callback loaded, Callback fa
     call.position = position;
     Record(call);
     const AdOutcome outcome = Next(AdCall::LoadBanner);
-    Answer(outcome,
-           [this, outcome, position, loaded = std::move(loaded), failed = std::move(failed)] {
-               if (outcome.kind != AdOutcome::Kind::Succeed) {
-                   banner_.loaded = false;
-                   banner_.visible = false;
-                   if (failed)
-                       failed();
-                   return;
-               }
-               banner_.loaded = true;
-               banner_.position = position;
-               if (loaded)
-                   loaded();
-           });
+    Answer(outcome, [this, outcome, position, generation = bannerGeneration_,
+                     loaded = std::move(loaded), failed = std::move(failed)] {
+        // The banner was destroyed while it loaded: nothing is kept, and the load fails.
+        if (generation != bannerGeneration_) {
+            if (failed)
+                failed();
+            return;
+        }
+        if (outcome.kind != AdOutcome::Kind::Succeed) {
+            banner_.loaded = false;
+            banner_.visible = false;
+            if (failed)
+                failed();
+            return;
+        }
+        banner_.loaded = true;
+        banner_.position = position;
+        if (loaded)
+            loaded();
+    });
 }
 
 void AdNetwork::ShowBanner(bool show) {
@@ -138,6 +144,7 @@ void AdNetwork::SetBannerPosition(BannerPosition position) {
 
 void AdNetwork::DestroyBanner() {
     Record({AdCall::DestroyBanner});
+    ++bannerGeneration_;
     banner_.loaded = false;
     banner_.visible = false;
 }
@@ -145,7 +152,13 @@ void AdNetwork::DestroyBanner() {
 void AdNetwork::LoadInterstitial(Callback loaded, Callback failed) {
     Record({AdCall::LoadInterstitial});
     const AdOutcome outcome = Next(AdCall::LoadInterstitial);
-    Answer(outcome, [this, outcome, loaded = std::move(loaded), failed = std::move(failed)] {
+    Answer(outcome, [this, outcome, generation = interstitialGeneration_,
+                     loaded = std::move(loaded), failed = std::move(failed)] {
+        if (generation != interstitialGeneration_) {
+            if (failed)
+                failed();
+            return;
+        }
         interstitialLoaded_ = outcome.kind == AdOutcome::Kind::Succeed;
         const Callback& callback = interstitialLoaded_ ? loaded : failed;
         if (callback)
@@ -166,6 +179,7 @@ void AdNetwork::ShowInterstitial(Callback closed) {
 
 void AdNetwork::DestroyInterstitial() {
     Record({AdCall::DestroyInterstitial});
+    ++interstitialGeneration_;
     interstitialLoaded_ = false;
 }
 

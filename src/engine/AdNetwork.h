@@ -90,7 +90,9 @@ public:
     static std::shared_ptr<AdNetwork> Of(Engine& engine);
 
     // The game's side. Each callback is called once at most, and only when given.
-    // Initialize has no failure: a failed or hanging one never calls `ready`.
+    // Initialize has no failure: a failed or hanging one never calls `ready`. A banner or
+    // interstitial load whose ad is destroyed before the answer comes reports failure and
+    // leaves the ad as the destroy left it.
     void Initialize(AdUnits units, std::string testDevice, Callback ready);
     void LoadBanner(BannerPosition position, Callback loaded, Callback failed);
     void ShowBanner(bool show);
@@ -138,6 +140,9 @@ private:
     BannerState banner_;
     bool interstitialLoaded_ = false;
     bool rewardedLoaded_ = false;
+    // Raised by each destroy; a load answers for the ad of the generation it was asked in.
+    unsigned bannerGeneration_ = 0;
+    unsigned interstitialGeneration_ = 0;
     std::vector<std::pair<AdCall, AdOutcome>> script_;
     std::vector<AdNetworkCall> calls_;
     DelayedAnswers answers_;

@@ -137,6 +137,64 @@ TEST_F(AdNetworkTest, BannerIsVisibleOnlyWhileLoadedAndShown) {
     EXPECT_FALSE(network_->banner().loaded);
 }
 
+TEST_F(AdNetworkTest, ALoadAnsweredAfterItsAdWasDestroyedFailsAndKeepsNothing) {
+    struct Case {
+        const char* name;
+        AdCall load;
+        AdOutcome outcome;
+    };
+    const Case cases[] = {
+        {"banner, success", AdCall::LoadBanner, AdOutcome::Succeed(1)},
+        {"banner, failure", AdCall::LoadBanner, AdOutcome::Fail(1)},
+        {"interstitial, success", AdCall::LoadInterstitial, AdOutcome::Succeed(1)},
+        {"interstitial, failure", AdCall::LoadInterstitial, AdOutcome::Fail(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool banner = c.load == AdCall::LoadBanner;
+        // The late banner asks for the top, the later one for the bottom.
+        const auto load = [&](const std::string& who, BannerPosition position) {
+            if (banner)
+                network_->LoadBanner(position, Note(who + " loaded"), Note(who + " failed"));
+            else
+                network_->LoadInterstitial(Note(who + " loaded"), Note(who + " failed"));
+        };
+        const auto destroy = [&] {
+            if (banner)
+                network_->DestroyBanner();
+            else
+                network_->DestroyInterstitial();
+        };
+        const auto loaded = [&] {
+            return banner ? network_->banner().loaded : network_->interstitialLoaded();
+        };
+
+        // Destroyed while it loads: one answer, a failure, and nothing loaded.
+        network_->Script(c.load, c.outcome);
+        load("late", BannerPosition::Top);
+        destroy();
+        engine_.RunFrame();
+        EXPECT_EQ(heard_, std::vector<std::string>{"late failed"});
+        EXPECT_FALSE(loaded());
+        EXPECT_EQ(network_->pendingCount(), 0);
+        heard_.clear();
+
+        // A load asked after the destroy is not undone by the late answer.
+        network_->Script(c.load, c.outcome);
+        load("late", BannerPosition::Top);
+        destroy();
+        load("new", BannerPosition::Bottom);
+        engine_.RunFrame();
+        EXPECT_EQ(heard_, (std::vector<std::string>{"new loaded", "late failed"}));
+        EXPECT_TRUE(loaded());
+        if (banner) {
+            EXPECT_EQ(network_->banner().position, BannerPosition::Bottom);
+        }
+        heard_.clear();
+        destroy();
+    }
+}
+
 TEST_F(AdNetworkTest, RefusesScriptsForCallsWithoutAnswersAndNegativeDelays) {
     EXPECT_THROW(network_->Script(AdCall::ShowBanner, AdOutcome::Fail()), engine::EngineError);
     EXPECT_THROW(network_->Script(AdCall::DestroyInterstitial, AdOutcome::Succeed()),

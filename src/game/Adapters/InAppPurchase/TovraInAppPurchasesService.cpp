@@ -54,6 +54,17 @@ bool TovraInAppPurchasesService::RequestProductStatus(const std::string& product
     return false;
 }
 
+bool TovraInAppPurchasesService::RequestProductHeld(const std::string& productId) {
+    const TovraInAppPurchasesConfig* config = _config.get();
+    if (config == nullptr)
+        return false;
+    const auto& items = config->ProductCatalogItems();
+    return std::any_of(items.begin(), items.end(), [&](const ProductCatalogItem& item) {
+        return item.ID() == productId && item.HasKnownType() &&
+               item.Type() != ProductType::Consumable && item.Purchased();
+    });
+}
+
 std::string TovraInAppPurchasesService::RequestProductPrice(const std::string& /*productId*/) {
     return "0";
 }

@@ -26,6 +26,9 @@ public:
     // True for a bought NonConsumable item of that id (case-sensitive); false before the
     // store is initialised.
     bool RequestProductStatus(const std::string& productId) override;
+    // True for a marked item of that id that is no consumable: a NonConsumable or a
+    // Subscription, bought in this run or restored. False before the store is initialised.
+    bool RequestProductHeld(const std::string& productId) override;
     std::string RequestProductPrice(const std::string& productId) override;
     // Marks every catalogue item of that id once the store reports the purchase with a receipt
     // for that very product. Refused before the store is initialised.

@@ -19,6 +19,12 @@ public:
     virtual void Initialize(Complete complete, Failed failed) = 0;
     // Whether the product is owned; answers at once.
     virtual bool RequestProductStatus(const std::string& productId) = 0;
+    // Whether the store holds the product as bought, as a restore gives it back: owned items
+    // and subscriptions, not a consumable, which is used up. Answers at once; a store that
+    // knows no more answers as RequestProductStatus.
+    virtual bool RequestProductHeld(const std::string& productId) {
+        return RequestProductStatus(productId);
+    }
     virtual std::string RequestProductPrice(const std::string& productId) = 0;
     // Exactly one of the callbacks: complete when bought, failed with a readable reason when not.
     virtual void RequestPurchase(const std::string& productId, Complete complete,

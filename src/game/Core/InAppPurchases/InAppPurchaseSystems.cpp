@@ -124,13 +124,13 @@ void RestoreTransactionProcessingSystem::Execute(
         return;
     auto complete = [this] {
         Dbg::Log("RestoreTransactions Complete");
-        // A restore gives back what the store says is owned, and never takes away what was
-        // bought in this run: the store's status query knows no subscriptions.
+        // A restore gives back what the store holds as bought, subscriptions included (its
+        // status query never owns one), and never takes away what was bought in this run.
         if (IInAppPurchasesService* store = ServiceOf(_inAppPurchaseContext)) {
             for (InAppPurchaseEntity* product : _productsGroup.GetEntities()) {
                 const bool owned = product->hasProductStatus() && product->productStatus().value;
                 product->ReplaceProductStatus(
-                    owned || store->RequestProductStatus(product->productId().value));
+                    owned || store->RequestProductHeld(product->productId().value));
             }
         }
         if (InAppPurchaseEntity* holder = _inAppPurchaseContext.serviceEntity())

@@ -234,15 +234,18 @@ TEST_F(ConsoleGuiTest, TypedSizesAreKeptWithinWhatCanBeDrawn) {
         const char* line;
         int suggestion, active, label, textField;
     };
-    // After "console.fontSize 30": 35, 35, 30, 30 and 42.
+    // After "console.fontSize 30": 35, 35, 30, 30 and 42. A size below 1 is 0, which the GUI
+    // draws at its default.
     const Case cases[] = {
         {"console.fontSize 2147483647", 1000, 1000, 1000, 1000},
-        {"console.fontSize -2147483648", 1, 1, 1, 1},
-        {"console.fontSize 0", 5, 5, 1, 1},
+        {"console.fontSize -2147483648", 0, 0, 0, 0},
+        {"console.fontSize 0", 5, 5, 0, 0},
+        {"console.fontSize -4", 1, 1, 0, 0},
+        {"console.fontSize -5", 0, 0, 0, 0},
         {"console.fontSize 996", 1000, 1000, 996, 1000},
         {"console.btnScale 1e30", 1000, 35, 30, 42},
-        {"console.btnScale -3", 1, 35, 30, 42},
-        {"console.btnScale 0.001", 1, 35, 30, 42},
+        {"console.btnScale -3", 0, 35, 30, 42},
+        {"console.btnScale 0.001", 0, 35, 30, 42},
     };
     Console& console = Make();
     engine::GuiSkin& skin = *console.consoleOptions.skin;
@@ -256,6 +259,27 @@ TEST_F(ConsoleGuiTest, TypedSizesAreKeptWithinWhatCanBeDrawn) {
         EXPECT_EQ(skin.button.fontSize, c.label);
         EXPECT_EQ(skin.textField.fontSize, c.textField);
     }
+
+    // Drawn at the GUI's default size, not as a 1-pixel strip.
+    console.backend()->ExecuteLine("console.fontSize 0");
+    Open();
+    Type("x");
+    bool rowDrawn = false;
+    bool inputDrawn = false;
+    for (const auto& drawn : world.engine().gui().drawn()) {
+        if (drawn.style == "label" && drawn.text == "console.fontSize has been set to 0") {
+            rowDrawn = true;
+            EXPECT_EQ(drawn.fontSize, engine::GuiStyle::kDefaultFontSize);
+            EXPECT_EQ(drawn.rect.height, engine::GuiStyle::kDefaultFontSize * 1.25f);
+        }
+        if (drawn.kind == engine::GuiDrawn::Kind::TextField) {
+            inputDrawn = true;
+            EXPECT_EQ(drawn.text, "x");
+            EXPECT_EQ(drawn.fontSize, engine::GuiStyle::kDefaultFontSize);
+        }
+    }
+    EXPECT_TRUE(rowDrawn);
+    EXPECT_TRUE(inputDrawn);
 }
 
 TEST_F(ConsoleGuiTest, AWindowThatFailsToBuildOrIsGoneLeavesNoLineHandler) {
@@ -281,6 +305,63 @@ TEST_F(ConsoleGuiTest, AWindowThatFailsToBuildOrIsGoneLeavesNoLineHandler) {
     EXPECT_THROW(ConsoleGui(clashing, options), std::invalid_argument);
     EXPECT_EQ(clashing.OnWriteLine.size(), handlers);
     EXPECT_NO_THROW(clashing.WriteLine("after"));
+}
+
+TEST_F(ConsoleGuiTest, AWindowThatFailsToBuildOrIsGoneLeavesNoNameThatReachesIt) {
+    using Core::DeveloperConsole::Scripts::Backend::ConsoleBackend;
+    using Core::DeveloperConsole::Scripts::Gui::ConsoleGui;
+    const Strings names{"console.fontSize", "console.btnScale", "console.size", "console.clr"};
+    struct Case {
+        std::string taken;  // by another kind, so that the window's registration throws
+        Strings left;       // of the window's names, those still registered afterwards
+    };
+    // The window registers its names in the order above; the ones before the taken name
+    // were made when it throws.
+    const std::vector<Case> cases{
+        {"console.fontSize", {"console.fontSize"}},
+        {"console.btnScale", {"console.fontSize", "console.btnScale"}},
+        {"console.size", {"console.fontSize", "console.size"}},
+        {"", {"console.fontSize"}},  // built, then gone
+    };
+    ConsoleGui::Options options;
+    options.skin = MakeSkin();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taken);
+        ConsoleBackend backend(false, {});
+        int other = 0;
+        std::vector<int> othersSizes;
+        if (c.taken == "console.fontSize") {
+            backend.RegisterVariable<float>([](float) {}, &other, c.taken, "");
+        } else {
+            // Shared with the window; the other owner keeps it.
+            backend.RegisterVariable<int>([&](int value) { othersSizes.push_back(value); }, &other,
+                                          "console.fontSize", "");
+        }
+        if (!c.taken.empty() && c.taken != "console.fontSize")
+            backend.RegisterCommand(
+                c.taken, &other, [](const Strings&) {}, "");
+
+        if (c.taken.empty()) {
+            ConsoleGui gui(backend, options);
+            backend.ExecuteLine("console.size 2");
+            EXPECT_EQ(gui.consoleSize(), 2);
+        } else {
+            EXPECT_THROW(ConsoleGui(backend, options), std::invalid_argument);
+        }
+        Strings left;
+        for (const std::string& name : names) {
+            if (backend.m_masterDictionary().ContainsKey(name))
+                left.push_back(name);
+        }
+        EXPECT_EQ(left, c.left);
+        // A callback of the window left behind would run on freed memory here.
+        othersSizes.clear();
+        for (const std::string& name : names)
+            EXPECT_NO_THROW(backend.ExecuteLine(name + " 7")) << name;
+        if (c.taken != "console.fontSize") {
+            EXPECT_EQ(othersSizes, std::vector<int>{7});
+        }
+    }
 }
 
 TEST_F(ConsoleGuiTest, ReturnRunsTheLineShownUnlessAListedSuggestionIsHighlighted) {

@@ -275,6 +275,31 @@ TEST_F(InAppPurchaseFlowTest, ARestoreNeverTakesAwayWhatWasBoughtInThisRun) {
     EXPECT_TRUE(noads->productStatus().value);  // granted from the store
 }
 
+TEST_F(InAppPurchaseFlowTest, ARestoreGivesBackASubscriptionTheStoreHolds) {
+    Start({{"vip", kSubscription},
+           {"month", kSubscription},
+           {"gold", kConsumable},
+           {"gems", kConsumable}});
+    InAppPurchaseEntity* vip = Product("vip");
+    InAppPurchaseEntity* month = Product("month");
+    InAppPurchaseEntity* gold = Product("gold");
+    InAppPurchaseEntity* gems = Product("gems");
+    Pass();
+    gold->requestPurchaseProduct(true);
+    Pass();
+    store_->SetOwned("vip");  // subscribed in an earlier run
+    store_->SetOwned("gems");
+    Logged();
+    service().requestRestoreProducts(true);
+    Pass();
+    EXPECT_EQ(Logged(), Strings{"RestoreTransactions Complete"});
+    EXPECT_TRUE(vip->productStatus().value);
+    EXPECT_FALSE(month->productStatus().value);  // never bought
+    EXPECT_TRUE(gold->productStatus().value);    // a consumable stays as it was
+    EXPECT_FALSE(gems->productStatus().value);
+    EXPECT_FALSE(service().service().value->RequestProductStatus("vip"));
+}
+
 TEST_F(InAppPurchaseFlowTest, AStoreAnswerAfterTheContextsAreGoneIsDropped) {
     PendingPurchase("noads", 1);
     Logged();

@@ -197,6 +197,37 @@ TEST_F(StoreAdapterTest, ARestoreMarksWhatTheStoreOwnsExceptConsumables) {
     EXPECT_EQ(Take(), Strings{"failed"});
 }
 
+TEST_F(StoreAdapterTest, TheStoreHoldsWhatWasBoughtOrRestoredExceptConsumables) {
+    Start({{"noads", kNonConsumable},
+           {"vip", kSubscription},
+           {"month", kSubscription},
+           {"gold", kConsumable},
+           {"gems", kConsumable},
+           {"extra", kNonConsumable}});
+    const Strings ids{"noads", "vip", "month", "gold", "gems", "extra"};
+    for (const std::string& id : ids)
+        EXPECT_FALSE(service_->RequestProductHeld(id)) << id;  // no catalogue yet
+    Initialize();
+    Buy("month");
+    Buy("gems");
+    store_->SetOwned("noads");  // bought in an earlier run
+    store_->SetOwned("vip");
+    store_->SetOwned("gold");
+    Restore();
+    EXPECT_EQ(Take(), (Strings{"complete", "complete", "complete", "complete"}));
+    Strings held;
+    Strings owned;
+    for (const std::string& id : ids) {
+        if (service_->RequestProductHeld(id))
+            held.push_back(id);
+        if (Status(id))
+            owned.push_back(id);
+    }
+    EXPECT_EQ(held, (Strings{"noads", "vip", "month"}));
+    EXPECT_EQ(owned, Strings{"noads"});  // the status query still owns no subscription
+    EXPECT_FALSE(service_->RequestProductHeld("VIP"));
+}
+
 TEST_F(StoreAdapterTest, AnswersAfterTheAdapterIsGoneAreDropped) {
     Start({{"noads", kNonConsumable}});
     Initialize();

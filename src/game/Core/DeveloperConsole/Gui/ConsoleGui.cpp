@@ -44,9 +44,10 @@ float ScreenWidth() {
 }
 
 // A font size worked out from a typed value, kept to what can be drawn (and converted).
+// Below 1 it is 0, which the GUI draws at its default size.
 int FontPixels(double size) {
     if (!(size >= 1.0))  // NaN too
-        return 1;
+        return 0;
     return size > 1000.0 ? 1000 : static_cast<int>(size);
 }
 
@@ -55,6 +56,50 @@ int FontPixels(double size) {
 engine::Signal<void(bool)>& ConsoleGui::OnStateChanged() {
     static engine::Signal<void(bool)> signal;
     return signal;
+}
+
+// --- the window's names -------------------------------------------------------------
+
+ConsoleGui::OwnedNames::~OwnedNames() {
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        // A name dropped meanwhile, or made anew by others, is no longer the window's.
+        const std::shared_ptr<Backend::Command> registered = it->command.lock();
+        std::shared_ptr<Backend::Command> present;
+        if (registered && backend_.m_masterDictionary().TryGetValue(it->name, present) &&
+            present == registered)
+            it->remove(backend_, it->name, owner_);
+    }
+}
+
+// What can fail comes before the registration, so that one made is always kept.
+std::string ConsoleGui::OwnedNames::MakeRoom(const char* name) {
+    if (entries_.size() == entries_.capacity())
+        entries_.reserve(std::max<std::size_t>(4, entries_.capacity() * 2));
+    return name;
+}
+
+void ConsoleGui::OwnedNames::Keep(std::string name, Remove remove) noexcept {
+    std::shared_ptr<Backend::Command> command;
+    backend_.m_masterDictionary().TryGetValue(name, command);
+    entries_.push_back({std::move(name), command, remove});
+}
+
+template <class T>
+void ConsoleGui::OwnedNames::AddVariable(const char* name,
+                                         typename Backend::Variable<T>::Setter setter,
+                                         const char* description) {
+    std::string key = MakeRoom(name);
+    backend_.RegisterVariable<T>(std::move(setter), owner_, key, description);
+    Keep(std::move(key), [](Backend::ConsoleBackend& backend, const std::string& variable,
+                            const void* owner) { backend.UnregisterVariable<T>(variable, owner); });
+}
+
+void ConsoleGui::OwnedNames::AddCommand(const char* name, Backend::Command::Callback callback,
+                                        const char* description) {
+    std::string key = MakeRoom(name);
+    backend_.RegisterCommand(key, owner_, std::move(callback), description);
+    Keep(std::move(key), [](Backend::ConsoleBackend& backend, const std::string& command,
+                            const void* owner) { backend.RemoveCommandIfExists(command, owner); });
 }
 
 ConsoleGui::ConsoleGui(Backend::ConsoleBackend& backend, const Options& options)
@@ -74,14 +119,14 @@ ConsoleGui::ConsoleGui(Backend::ConsoleBackend& backend, const Options& options)
     console_currentPosition = console_targetPosition = ClosedPosition();
     SetFontSize(30);
 
-    m_backend.RegisterVariable<int>([this](int value) { SetFontSize(value); }, this,
-                                    "console.fontSize", "");
-    m_backend.RegisterVariable<float>([this](float value) { SetCommandButonScale(value); }, this,
-                                      "console.btnScale", "");
-    m_backend.RegisterVariable<int>([this](int value) { SetSize(value); }, this, "console.size",
-                                    "Only 1,2,3");
-    m_backend.RegisterCommand(
-        "console.clr", this, [this](const auto& words) { Clear(words); }, "");
+    m_ownedNames.AddVariable<int>(
+        "console.fontSize", [this](int value) { SetFontSize(value); }, "");
+    m_ownedNames.AddVariable<float>(
+        "console.btnScale", [this](float value) { SetCommandButonScale(value); }, "");
+    m_ownedNames.AddVariable<int>(
+        "console.size", [this](int value) { SetSize(value); }, "Only 1,2,3");
+    m_ownedNames.AddCommand(
+        "console.clr", [this](const auto& words) { Clear(words); }, "");
 }
 
 // --- settings -------------------------------------------------------------------

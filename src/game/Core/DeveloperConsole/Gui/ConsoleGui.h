@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ public:
 
     static engine::Signal<void(bool)>& OnStateChanged();
 
-    // Throws std::runtime_error when the options have no skin or it lacks a named style.
+    // Throws std::runtime_error when the options have no skin or it lacks a named style, and
+    // the backend's error when one of the window's names is taken by another kind; whatever
+    // the window registered before is taken out again. The backend must outlive the window.
     ConsoleGui(Backend::ConsoleBackend& backend, const Options& options);
     ConsoleGui(const ConsoleGui&) = delete;
     ConsoleGui& operator=(const ConsoleGui&) = delete;
@@ -70,6 +73,39 @@ public:
     engine::Rect panel() const { return rect_console; }
 
 private:
+    // The names the window registered, taken out again when it ends (also when its constructor
+    // throws after some of them), so that no callback is left that points at it. As the
+    // registry's rule has it, the window stays in each name's owner list.
+    class OwnedNames {
+    public:
+        OwnedNames(Backend::ConsoleBackend& backend, const void* owner)
+            : backend_(backend), owner_(owner) {}
+        OwnedNames(const OwnedNames&) = delete;
+        OwnedNames& operator=(const OwnedNames&) = delete;
+        ~OwnedNames();
+
+        template <class T>
+        void AddVariable(const char* name, typename Backend::Variable<T>::Setter setter,
+                         const char* description);
+        void AddCommand(const char* name, Backend::Command::Callback callback,
+                        const char* description);
+
+    private:
+        using Remove = void (*)(Backend::ConsoleBackend&, const std::string& name,
+                                const void* owner);
+        struct Entry {
+            std::string name;
+            std::weak_ptr<Backend::Command> command;  // the object the name stood for
+            Remove remove;
+        };
+        std::string MakeRoom(const char* name);
+        void Keep(std::string name, Remove remove) noexcept;
+
+        Backend::ConsoleBackend& backend_;
+        const void* owner_;
+        std::vector<Entry> entries_;
+    };
+
     void DrawHistory();
     void ControlInputField();
     void DrawInputField();
@@ -117,7 +153,8 @@ private:
     mutable int measuredFontSize_ = -1;
     mutable long long rowMeasures_ = 0;
     engine::Vector2 scrollPosition;
-    // Last, so it ends first; also when the constructor throws after subscribing.
+    // Last, so that they end first; also when the constructor throws part-way.
+    OwnedNames m_ownedNames{m_backend, this};
     Backend::ConsoleBackend::WriteLineSubscription m_writeLineSubscription;
 };
 
