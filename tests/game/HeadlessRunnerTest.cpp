@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -392,6 +393,18 @@ TEST_F(HeadlessRunnerTest, NumberOptionsOutOfRangeAreRefusedWithAClearError) {
                                     Quoted(dir.path() / "data"));
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_FALSE(Contains(run.output, "] tap ")) << run.output;
+}
+
+TEST_F(HeadlessRunnerTest, WithoutAHomeTheDataGoesToTheWorkingDirectory) {
+    for (const char* home : {"-u HOME", "HOME="}) {
+        SCOPED_TRACE(home);
+        const enginetest::TempDir work;
+        const std::string command = "cd " + Quoted(work.path()) + " && env -u XDG_DATA_HOME -u TOUCH_ARENA_DATA_DIR " +
+                                    home + " '" + TA_TEST_HEADLESS +
+                                    "' --frames 3 > /dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        EXPECT_TRUE(Contains(work.Read("touch-arena-data/prefs.json"), "UserDataMoneyComponent"));
+    }
 }
 
 }  // namespace
