@@ -6,37 +6,28 @@
 //           [--scene PATH] [--tap X,Y,FRAME]...   (screen pixels, origin bottom left)
 //
 // --frames quits after N frames (else the window's close does), --screenshot saves the last
-// frame drawn before quitting.
+// frame drawn before quitting. However it ends, the exit code follows the runner's: 4 when the
+// progress was not saved, 1 for a failure (a failed screenshot among them), which wins over 4.
 #include <SDL.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <exception>
-#include <iostream>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "Core/GameCore.h"
 #include "Game/GameCamera/GameCameraView.h"
-#include "GameTypes.h"
-#include "autoplay/Autoplay.h"
-#include "shared/GameOptions.h"
-#include "shared/GameStartUp.h"
-#include "shared/StandardStreams.h"
 #include "app/desktop/DesktopAudio.h"
 #include "app/desktop/DesktopRenderer.h"
 #include "app/desktop/InputMapping.h"
+#include "autoplay/Autoplay.h"
 #include "engine/Camera.h"
-#include "engine/Debug.h"
 #include "engine/Engine.h"
-#include "engine/Prefab.h"
-#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
+#include "shared/GameOptions.h"
+#include "shared/GameStartUp.h"
+#include "shared/StandardStreams.h"
 
 #ifndef TA_DEFAULT_ASSETS
 #define TA_DEFAULT_ASSETS "assets"

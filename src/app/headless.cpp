@@ -7,10 +7,10 @@
 //
 // With --autoplay the game plays itself through its buttons and joystick until N levels
 // are won (or one is lost), printing a line per level result; --frames then caps the run.
+// Exit codes: 1 start-up failed, 2 an option refused, 3 the autoplay goal not reached, 4 the
+// progress not saved (which wins over 3).
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <exception>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -18,21 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "Generated/Contexts.h"
 #include "autoplay/Autoplay.h"
 #include "autoplay/TransitionListener.h"
-#include "Core/GameCore.h"
-#include "GameTypes.h"
+#include "engine/AudioOutput.h"
+#include "engine/Engine.h"
+#include "engine/Time.h"
 #include "shared/GameOptions.h"
 #include "shared/GameStartUp.h"
 #include "shared/StandardStreams.h"
-#include "engine/AudioOutput.h"
-#include "engine/Debug.h"
-#include "engine/Engine.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Prefab.h"
-#include "engine/Resources.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
 
 #ifndef TA_DEFAULT_ASSETS
 #define TA_DEFAULT_ASSETS "assets"
@@ -90,7 +84,8 @@ int Run(const Options& options) {
     std::vector<engine::PlayedSound> started;
     auto printSounds = [&started] {
         const auto output = engine::AudioOutput::current();
-        if (!output) return;
+        if (!output)
+            return;
         output->Drain(started);
         for (const auto& sound : started) {
             std::cout << "[frame " << sound.frame + 1 << "] sound " << sound.clip
@@ -106,7 +101,8 @@ int Run(const Options& options) {
     for (std::int64_t frame = 1; frame <= options.frames && !engine.quitRequested(); ++frame) {
         if (autoplay) {
             // Two passes after the last result: the level index moves, then is saved.
-            if (autoplay->finished() && ++settleFrames > 2) break;
+            if (autoplay->finished() && ++settleFrames > 2)
+                break;
             autoplay->BeforeFrame();
         }
         for (const auto& tap : options.taps) {

@@ -82,7 +82,7 @@ bool Installed(const char* command) {
 }
 
 // xvfb-run cannot start a server without xauth.
-#define SKIP_WITHOUT_XVFB()                                                                      \
+#define SKIP_WITHOUT_XVFB()                                                                     \
     if (!Installed("xvfb-run") || !Installed("xauth"))                                          \
     GTEST_SKIP() << "xvfb-run or xauth is not installed (xvfb, xauth): the desktop program is " \
                     "not run in a window"
@@ -211,7 +211,7 @@ struct Ended {
 };
 
 Ended EndTheProgram(const Ending& ending, const fs::path& dir, const fs::path& data,
-                  const std::string& extraOptions = "") {
+                    const std::string& extraOptions = "") {
     const fs::path script = dir / "end.sh";
     std::ofstream(script) << "DESKTOP='" << TA_TEST_DESKTOP << "'\nOPTIONS='" << extraOptions
                           << "'\nDATA='" << data.string() << "'\nLOG='"
@@ -259,8 +259,9 @@ TEST(DesktopWindowTest, AnUnreadablePrefsFileEndsWithCodeFourAndAFailedScreensho
     EXPECT_TRUE(fs::is_directory(dir.path() / "data/prefs.json/inside"));
 
     // The screenshot's failure ends the run as a failure, the unsaved progress still said.
-    const Ended shot = EndTheProgram(kEndings[0], dir.path(), dir.path() / "data",
-                                   "--screenshot " + (dir.path() / "no/such/dir/shot.bmp").string());
+    const Ended shot =
+        EndTheProgram(kEndings[0], dir.path(), dir.path() / "data",
+                      "--screenshot " + (dir.path() / "no/such/dir/shot.bmp").string());
     EXPECT_EQ(shot.exitCode, 1) << shot.log;
     EXPECT_TRUE(Contains(shot.log, "desktop: screenshot: ")) << shot.log;
     EXPECT_TRUE(Contains(shot.log, "desktop: the progress could not be saved")) << shot.log;

@@ -142,8 +142,7 @@ TEST_F(HeadlessRunnerTest, AutoplayWinsThreeLevelsInARowFromAFreshStart) {
     EXPECT_TRUE(Contains(run.output, "level Level02 won, level index 1\n")) << run.output;
     EXPECT_TRUE(Contains(run.output, "level Level03 won, level index 2\n")) << run.output;
     EXPECT_EQ(Count(run.output, "state Defeat"), 0) << run.output;
-    EXPECT_TRUE(Contains(run.output, "autoplay win: 3 won, 0 lost, level index 3\n"))
-        << run.output;
+    EXPECT_TRUE(Contains(run.output, "autoplay win: 3 won, 0 lost, level index 3\n")) << run.output;
     EXPECT_TRUE(Contains(dir.Read("data/prefs.json"),
                          R"(\"Core.UserData.UserDataCurrentGameLevelComponent\":3)"))
         << dir.Read("data/prefs.json");
@@ -194,8 +193,8 @@ TEST_F(HeadlessRunnerTest, NoFramesEndsAtOnceWithEveryOption) {
         EXPECT_EQ(Count(run.output, "autoplay "), 2) << run.output;
         EXPECT_TRUE(Contains(run.output, c.summary)) << run.output;
         EXPECT_FALSE(Contains(run.output, "level index")) << run.output;
-        EXPECT_TRUE(Contains(run.output,
-                             "headless: autoplay did not reach its goal within 0 frames\n"))
+        EXPECT_TRUE(
+            Contains(run.output, "headless: autoplay did not reach its goal within 0 frames\n"))
             << run.output;
     }
 }
@@ -221,8 +220,7 @@ TEST_F(HeadlessRunnerTest, AClosedStandardDescriptorIsOpenedOnDevNullAndTheRunGo
         EXPECT_EQ(testsupport::ExitCodeOf(watch.status), 0) << output;
         if (fd != 1) {
             EXPECT_TRUE(Contains(output, "level Level01 won, level index 0\n")) << output;
-            EXPECT_TRUE(Contains(output, "autoplay win: 1 won, 0 lost, level index 1\n"))
-                << output;
+            EXPECT_TRUE(Contains(output, "autoplay win: 1 won, 0 lost, level index 1\n")) << output;
         }
         // The save holds the won level, and nothing but its JSON.
         const std::string saved = run.Read("data/prefs.json");
@@ -399,9 +397,9 @@ TEST_F(HeadlessRunnerTest, WithoutAHomeTheDataGoesToTheWorkingDirectory) {
     for (const char* home : {"-u HOME", "HOME="}) {
         SCOPED_TRACE(home);
         const enginetest::TempDir work;
-        const std::string command = "cd " + Quoted(work.path()) + " && env -u XDG_DATA_HOME -u TOUCH_ARENA_DATA_DIR " +
-                                    home + " '" + TA_TEST_HEADLESS +
-                                    "' --frames 3 > /dev/null 2>&1";
+        const std::string command = "cd " + Quoted(work.path()) +
+                                    " && env -u XDG_DATA_HOME -u TOUCH_ARENA_DATA_DIR " + home +
+                                    " '" + TA_TEST_HEADLESS + "' --frames 3 > /dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0);
         EXPECT_TRUE(Contains(work.Read("touch-arena-data/prefs.json"), "UserDataMoneyComponent"));
     }

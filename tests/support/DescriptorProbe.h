@@ -18,7 +18,7 @@
 namespace testsupport {
 
 struct DescriptorWatch {
-    int status = -1;        // as std::system returns it
+    int status = -1;          // as std::system returns it
     bool sawDevNull = false;  // the descriptor was seen open on /dev/null
     std::string lastSeen;     // what it was last seen open on ("" while closed)
 };

@@ -17,10 +17,10 @@ class Autoplay;
 struct GameOptions;
 
 // Exit codes both programs end with; a script reads them.
-inline constexpr int kExitFailed = 1;        // start-up failed, or an error ended the run
-inline constexpr int kExitBadOptions = 2;    // an option was refused
-inline constexpr int kExitGoalMissed = 3;    // autoplay did not reach its goal
-inline constexpr int kExitNotSaved = 4;      // the progress could not be saved
+inline constexpr int kExitFailed = 1;      // start-up failed, or an error ended the run
+inline constexpr int kExitBadOptions = 2;  // an option was refused
+inline constexpr int kExitGoalMissed = 3;  // autoplay did not reach its goal
+inline constexpr int kExitNotSaved = 4;    // the progress could not be saved
 
 // "program: message" on standard error, as the programs report what ends or mars a run.
 void Report(std::string_view program, const std::string& message);
