@@ -27,7 +27,6 @@
 #include "engine/Screen.h"
 #include "shared/GameOptions.h"
 #include "shared/GameStartUp.h"
-#include "shared/StandardStreams.h"
 
 #ifndef TA_DEFAULT_ASSETS
 #define TA_DEFAULT_ASSETS "assets"
@@ -271,18 +270,16 @@ int Run(const Options& options, const Window& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!app::OpenClosedStandardStreams())
-        return app::kExitFailed;
     Options options;
-    if (std::string error; !ParseOptions(argc, argv, options, error))
-        return app::RefuseOptions(kProgram, error, Usage);
-
-    app::PrintLogLines();
-
-    Window window;
-    if (std::string error; !window.Open(error)) {
-        app::Report(kProgram, "cannot open a window: " + error);
-        return app::kExitFailed;
-    }
-    return app::RunReportingErrors(kProgram, [&] { return Run(options, window); });
+    return app::RunProgram(
+        kProgram, [&](std::string& error) { return ParseOptions(argc, argv, options, error); },
+        Usage,
+        [&options] {
+            Window window;
+            if (std::string error; !window.Open(error)) {
+                app::Report(kProgram, "cannot open a window: " + error);
+                return app::kExitFailed;
+            }
+            return Run(options, window);
+        });
 }

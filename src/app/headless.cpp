@@ -26,7 +26,6 @@
 #include "engine/Time.h"
 #include "shared/GameOptions.h"
 #include "shared/GameStartUp.h"
-#include "shared/StandardStreams.h"
 
 #ifndef TA_DEFAULT_ASSETS
 #define TA_DEFAULT_ASSETS "assets"
@@ -152,11 +151,8 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!app::OpenClosedStandardStreams())
-        return app::kExitFailed;
     Options options;
-    if (std::string error; !ParseOptions(argc, argv, options, error))
-        return app::RefuseOptions(kProgram, error, Usage);
-    app::PrintLogLines();
-    return app::RunReportingErrors(kProgram, [&options] { return Run(options); });
+    return app::RunProgram(
+        kProgram, [&](std::string& error) { return ParseOptions(argc, argv, options, error); },
+        Usage, [&options] { return Run(options); });
 }

@@ -12,18 +12,12 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "shared/GameOptions.h"
+#include "shared/StandardStreams.h"
 
 namespace app {
 
 void Report(std::string_view program, const std::string& message) {
     std::cerr << program << ": " << message << '\n';
-}
-
-int RefuseOptions(std::string_view program, const std::string& error, void (*usage)()) {
-    if (!error.empty())
-        Report(program, error);
-    usage();
-    return kExitBadOptions;
 }
 
 void PrintLogLines() {
@@ -81,7 +75,17 @@ int ExitCode(std::string_view program, const engine::PrefsStore& prefs, int code
     return code == kExitFailed ? kExitFailed : kExitNotSaved;
 }
 
-int RunReportingErrors(std::string_view program, const std::function<int()>& run) {
+int RunProgram(std::string_view program, const std::function<bool(std::string& error)>& parse,
+               void (*usage)(), const std::function<int()>& run) {
+    if (!OpenClosedStandardStreams())
+        return kExitFailed;
+    if (std::string error; !parse(error)) {
+        if (!error.empty())
+            Report(program, error);
+        usage();
+        return kExitBadOptions;
+    }
+    PrintLogLines();
     try {
         return run();
     } catch (const std::exception& e) {

@@ -25,10 +25,6 @@ inline constexpr int kExitNotSaved = 4;    // the progress could not be saved
 // "program: message" on standard error, as the programs report what ends or mars a run.
 void Report(std::string_view program, const std::string& message);
 
-// Says why the options were refused, when there is a reason, then the usage: the code to exit
-// with.
-int RefuseOptions(std::string_view program, const std::string& error, void (*usage)());
-
 // Every engine log line goes to standard output, as the programs print it, for the rest of
 // the run.
 void PrintLogLines();
@@ -54,8 +50,11 @@ std::unique_ptr<Autoplay> StartAutoplay(engine::Engine& engine, const GameOption
 // both.
 int ExitCode(std::string_view program, const engine::PrefsStore& prefs, int code);
 
-// Runs `run` and exits with what it returns; an exception that escapes it is reported and
-// exits with kExitFailed.
-int RunReportingErrors(std::string_view program, const std::function<int()>& run);
+// What both programs' main does around its own parse and run: closed standard descriptors
+// are opened on /dev/null before anything else, options that `parse` refuses are reported
+// with the usage (kExitBadOptions), the engine's log lines are printed from then on, and an
+// exception that escapes `run` is reported (kExitFailed). Returns the code to exit with.
+int RunProgram(std::string_view program, const std::function<bool(std::string& error)>& parse,
+               void (*usage)(), const std::function<int()>& run);
 
 }  // namespace app
