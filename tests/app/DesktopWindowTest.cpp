@@ -1,6 +1,8 @@
 // The desktop program in a real window on a virtual X screen: what a player sees after the
-// start tap.
+// start tap, the code it ends with, and its standard descriptors.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -87,13 +89,14 @@ bool Installed(const char* command) {
     GTEST_SKIP() << "xvfb-run or xauth is not installed (xvfb, xauth): the desktop program is " \
                     "not run in a window"
 
-// `command` on a virtual X screen, ended by force after two minutes. Under the address
-// sanitizer the program's run is not leak-checked: the sound and window libraries keep
-// memory to the end.
+// `command` on a virtual X screen, ended by force after two minutes. Each test process
+// looks for a free display from a number of its own, so that tests run side by side do not
+// race for one. Under the address sanitizer the program's run is not leak-checked: the sound
+// and window libraries keep memory to the end.
 std::string OnVirtualScreen(const std::string& command) {
     return "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-           "timeout -s KILL 120 xvfb-run -a -s '-screen 0 600x1000x24' " +
-           command;
+           "timeout -s KILL 120 xvfb-run -a -n " +
+           std::to_string(100 + ::getpid() % 800) + " -s '-screen 0 600x1000x24' " + command;
 }
 
 bool Contains(const std::string& text, const std::string& piece) {
