@@ -270,6 +270,21 @@ TEST(DesktopWindowTest, AnUnreadablePrefsFileEndsWithCodeFourAndAFailedScreensho
     EXPECT_TRUE(Contains(shot.log, "desktop: the progress could not be saved")) << shot.log;
 }
 
+TEST(DesktopWindowTest, RefusedOptionsEndWithCodeTwoBeforeAWindowOpens) {
+    // Without --frames the window stays until it is closed, so no count of frames is 0.
+    for (const char* arguments : {"--frames 0", "--frames -1", "--screenshot", "--tap 1,2"}) {
+        SCOPED_TRACE(arguments);
+        const enginetest::TempDir dir;
+        const std::string command = "DISPLAY= '" + std::string(TA_TEST_DESKTOP) + "' " + arguments +
+                                    " > '" + (dir.path() / "out.log").string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        const std::string log = ReadFile(dir.path() / "out.log");
+        EXPECT_EQ(testsupport::ExitCodeOf(status), 2) << log;
+        EXPECT_TRUE(Contains(log, "usage: desktop")) << log;
+        EXPECT_FALSE(Contains(log, "cannot open a window")) << log;
+    }
+}
+
 TEST(DesktopWindowTest, AClosedStandardDescriptorIsOpenedOnDevNullAndTheRunGoesOnAsUsual) {
     SKIP_WITHOUT_XVFB();
     // Closed, descriptor 1 went to the display's connection, and the log lines into its
