@@ -91,12 +91,14 @@ bool Installed(const char* command) {
 
 // `command` on a virtual X screen, ended by force after two minutes. Each test process
 // looks for a free display from a number of its own, so that tests run side by side do not
-// race for one. Under the address sanitizer the program's run is not leak-checked: the sound
-// and window libraries keep memory to the end.
+// race for one. The server does not reset when the program leaves: a reset signals xvfb-run,
+// which can break its clean-up and change the exit code. Under the address sanitizer the
+// program's run is not leak-checked: the sound and window libraries keep memory to the end.
 std::string OnVirtualScreen(const std::string& command) {
     return "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
            "timeout -s KILL 120 xvfb-run -a -n " +
-           std::to_string(100 + ::getpid() % 800) + " -s '-screen 0 600x1000x24' " + command;
+           std::to_string(100 + ::getpid() % 800) + " -s '-screen 0 600x1000x24 -noreset' " +
+           command;
 }
 
 bool Contains(const std::string& text, const std::string& piece) {
@@ -216,6 +218,8 @@ struct Ended {
 Ended EndTheProgram(const Ending& ending, const fs::path& dir, const fs::path& data,
                     const std::string& extraOptions = "") {
     const fs::path script = dir / "end.sh";
+    // A script that waits for a line must not find it in an earlier run's log.
+    fs::remove(dir / "out.log");
     std::ofstream(script) << "DESKTOP='" << TA_TEST_DESKTOP << "'\nOPTIONS='" << extraOptions
                           << "'\nDATA='" << data.string() << "'\nLOG='"
                           << (dir / "out.log").string() << "'\n"
