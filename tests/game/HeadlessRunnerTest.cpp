@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "DescriptorProbe.h"
@@ -320,17 +321,38 @@ TEST_F(HeadlessRunnerTest, AnUnreadablePrefsFileIsLeftAloneAndEndsWithCodeFour) 
     struct Case {
         const char* name;
         void (*make)(const std::filesystem::path& file);
+        // The error is "Error: PlayerPrefs: " before, the file, after.
+        const char* before;
+        const char* after;
     };
     const Case cases[] = {
         {"a directory",
          [](const std::filesystem::path& file) {
              std::filesystem::create_directories(file / "inside");
-         }},
+         },
+         "cannot read ", " (not a regular file)"},
         {"a FIFO",
          [](const std::filesystem::path& file) {
              std::filesystem::create_directories(file.parent_path());
              ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
-         }},
+         },
+         "cannot read ", " (not a regular file)"},
+        {"larger than the bound",
+         [](const std::filesystem::path& file) {
+             std::filesystem::create_directories(file.parent_path());
+             std::ofstream(file) << "{}";
+             std::filesystem::resize_file(file, 2 << 20);  // a crafted or runaway file
+         },
+         "cannot read ", " (2097152 bytes, more than the bound of 1048576 bytes)"},
+        {"damaged, with every name for its copy taken",
+         [](const std::filesystem::path& file) {
+             std::filesystem::create_directories(file.parent_path());
+             std::ofstream(file) << "{\"playerData\":";
+             std::ofstream(file.string() + ".corrupt") << "kept";
+             for (int i = 1; i <= 9; ++i)
+                 std::ofstream(file.string() + ".corrupt." + std::to_string(i)) << "kept";
+         },
+         "", " is corrupt (invalid JSON at line 1, column 15) and cannot be kept aside"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -338,14 +360,20 @@ TEST_F(HeadlessRunnerTest, AnUnreadablePrefsFileIsLeftAloneAndEndsWithCodeFour) 
         const std::filesystem::path file = data.path() / "prefs.json";
         c.make(file);
         const auto type = std::filesystem::symlink_status(file).type();
+        const auto size = type == std::filesystem::file_type::regular
+                              ? std::filesystem::file_size(file)
+                              : std::uintmax_t{0};
         const Outcome run = RunHeadless("--frames 3 --data-dir " + Quoted(data.path()));
         EXPECT_EQ(run.exitCode, 4) << run.output;
         EXPECT_TRUE(Contains(run.output, "[frame 1] state MainMenu\n")) << "the game goes on";
         EXPECT_EQ(Count(run.output, "Error: "), 1) << run.output;
-        EXPECT_TRUE(Contains(run.output, "Error: PlayerPrefs: cannot read " + file.string() +
-                                             " (not a regular file)"))
+        EXPECT_TRUE(Contains(
+            run.output, std::string("Error: PlayerPrefs: ") + c.before + file.string() + c.after))
             << run.output;
         EXPECT_EQ(std::filesystem::symlink_status(file).type(), type) << "left alone";
+        if (type == std::filesystem::file_type::regular) {
+            EXPECT_EQ(std::filesystem::file_size(file), size) << "left alone";
+        }
     }
 }
 
