@@ -18,8 +18,10 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Builds and runs the game on its default content: it plays itself through LEVELS levels.
-run: build
+# Builds only the runner and what it links, then runs the game on its default content: it
+# plays itself through LEVELS levels.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target headless
 	$(BUILD)/headless --autoplay win --levels $(LEVELS)
 
 # Builds and passes the tests (the generator's check mode is one of them).

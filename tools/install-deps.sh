@@ -3,7 +3,7 @@
 #
 #   tools/install-deps.sh          what building, running and testing need
 #   tools/install-deps.sh --ci     that, and what CI and the checks add (clang, sanitizer and
-#                                  fuzzer runtimes, ccache, a virtual display)
+#                                  fuzzer runtimes, ccache, a virtual display and a key typer)
 #   tools/install-deps.sh --list [--ci]   prints the packages and stops
 #
 # Root installs with apt-get, anybody else through sudo; without either the exact command
@@ -14,8 +14,8 @@ set -eu
 build_packages="g++ cmake make python3 libgtest-dev libgmock-dev libbenchmark-dev
 nlohmann-json3-dev libsdl2-dev libgl-dev libfreetype-dev libfontconfig-dev pkgconf fonts-dejavu-core"
 # CI and the checks: the clang tree with sanitizers and fuzz targets, the compiler cache, the
-# screenshot test's display.
-ci_packages="clang-14 libclang-rt-14-dev ccache xvfb xauth"
+# window tests' display and the keys they type.
+ci_packages="clang-14 libclang-rt-14-dev ccache xvfb xauth xdotool"
 
 ci=false
 list=false

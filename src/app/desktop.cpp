@@ -6,42 +6,35 @@
 //           [--scene PATH] [--tap X,Y,FRAME]...   (screen pixels, origin bottom left)
 //
 // --frames quits after N frames (else the window's close does), --screenshot saves the last
-// frame drawn before quitting.
+// frame drawn before quitting. However it ends, the exit code follows the runner's: 4 when the
+// progress was not saved, 1 for a failure (a failed screenshot among them), which wins over 4.
 #include <SDL.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <exception>
-#include <iostream>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "Core/GameCore.h"
 #include "Game/GameCamera/GameCameraView.h"
-#include "GameTypes.h"
-#include "autoplay/Autoplay.h"
-#include "shared/GameOptions.h"
-#include "shared/GameStartUp.h"
 #include "app/desktop/DesktopAudio.h"
 #include "app/desktop/DesktopRenderer.h"
 #include "app/desktop/InputMapping.h"
+#include "autoplay/Autoplay.h"
 #include "engine/Camera.h"
-#include "engine/Debug.h"
 #include "engine/Engine.h"
-#include "engine/Prefab.h"
-#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
+#include "shared/GameOptions.h"
+#include "shared/GameStartUp.h"
 
 #ifndef TA_DEFAULT_ASSETS
 #define TA_DEFAULT_ASSETS "assets"
 #endif
 
 namespace {
+
+constexpr const char* kProgram = "desktop";
 
 // Half the 1080 x 1920 screen the user interface is laid out for.
 constexpr int kWindowWidth = 540;
@@ -179,127 +172,114 @@ void HandleEvent(const SDL_Event& event, SDL_Window* window, engine::Engine& eng
     }
 }
 
+// Runs the game in the open window until --frames, the window's close or the game's quit;
+// every way ends here, with the same exit code rule.
+int Run(const Options& options, const Window& window) {
+    const engine::EngineOptions engineOptions = app::EngineOptionsFor(options);
+    engine::Engine engine(engineOptions);
+    std::string error;
+    if (!app::StartGame(engine, options.scene, error)) {
+        app::Report(kProgram, error);
+        return app::kExitFailed;
+    }
+    // Once it has reached its goal the driver lets go and the game is the player's.
+    const std::unique_ptr<app::Autoplay> autoplay = app::StartAutoplay(engine, options);
+
+    app::desktop::DesktopAudio audio;
+    if (!audio.Open(error))
+        app::Report(kProgram, "no sound: " + error);
+    app::desktop::DesktopRenderer renderer;
+
+    const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
+    const auto ticksPerFrame =
+        static_cast<Uint64>(static_cast<double>(ticksPerSecond) * engine.frameDelta());
+    Uint64 nextFrame = SDL_GetPerformanceCounter();
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    const auto Draw = [&] {
+        const engine::Camera* camera = GameCamera::GameCameraView::MainCamera().get();
+        if (camera == nullptr || !camera->isActiveAndEnabled())
+            camera = engine::Camera::main();
+        SDL_GL_GetDrawableSize(window.window, &drawableWidth, &drawableHeight);
+        renderer.Draw(engine.scene(), camera, drawableWidth, drawableHeight);
+    };
+    // Reads the back buffer, so it runs after a Draw and before the swap.
+    const auto SaveScreenshot = [&] {
+        if (options.screenshot.empty())
+            return true;
+        if (app::desktop::DesktopRenderer::SaveScreenshot(options.screenshot, drawableWidth,
+                                                          drawableHeight, error))
+            return true;
+        app::Report(kProgram, "screenshot: " + error);
+        return false;
+    };
+    bool saved = false;
+    bool running = true;
+    // 64 bits: a window left open does not run out of frame numbers.
+    for (std::int64_t frame = 1; running && !engine.quitRequested(); ++frame) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            HandleEvent(event, window.window, engine, running);
+        if (!running)
+            break;
+        for (const auto& tap : options.taps) {
+            if (tap.frame == frame && !engine.input().IsFingerDown(kFinger))
+                engine.input().TouchDown(kFinger, {tap.x, tap.y});
+            if (tap.frame == frame - 1 && engine.input().IsFingerDown(kFinger))
+                engine.input().TouchUp(kFinger);
+        }
+        if (autoplay)
+            autoplay->BeforeFrame();
+        engine.RunFrame();
+        // The root group's initialize step runs in the first frame.
+        if (frame == 1 && !app::GameStarted(engine, error)) {
+            app::Report(kProgram, error);
+            return app::kExitFailed;
+        }
+        audio.Update(engine.scene(), engineOptions.resourceRoot);
+
+        Draw();
+        const bool last = options.frames > 0 && frame >= options.frames;
+        if (last && !SaveScreenshot())
+            return app::ExitCode(kProgram, engine.prefs(), app::kExitFailed);
+        SDL_GL_SwapWindow(window.window);
+        if (last) {
+            saved = true;
+            break;
+        }
+
+        // The engine steps by its fixed delta; the loop waits out the rest of the frame.
+        nextFrame += ticksPerFrame;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (now < nextFrame) {
+            SDL_Delay(static_cast<Uint32>((nextFrame - now) * 1000 / ticksPerSecond));
+        } else if (now - nextFrame > ticksPerSecond / 4) {
+            nextFrame = now;  // fell far behind (a stall): do not rush to catch up
+        }
+    }
+    // Closed by the window or the game: the state it ended in is the last frame.
+    int code = 0;
+    if (!saved && !options.screenshot.empty()) {
+        Draw();
+        if (!SaveScreenshot())
+            code = app::kExitFailed;
+    }
+    return app::ExitCode(kProgram, engine.prefs(), code);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
-    if (std::string error; !ParseOptions(argc, argv, options, error)) {
-        if (!error.empty())
-            std::cerr << "desktop: " << error << '\n';
-        Usage();
-        return 2;
-    }
-
-    app::PrintLogLines();
-
-    Window window;
-    std::string error;
-    if (!window.Open(error)) {
-        std::cerr << "desktop: cannot open a window: " << error << '\n';
-        return 1;
-    }
-
-    try {
-        engine::EngineOptions engineOptions;
-        engineOptions.resourceRoot = options.assets;
-        engineOptions.dataDirectory = options.dataDirectory;
-        engineOptions.seed = options.seed;
-        engine::Engine engine(engineOptions);
-        if (!app::StartGame(engine, options.scene, error)) {
-            std::cerr << "desktop: " << error << '\n';
-            return 1;
-        }
-
-        std::unique_ptr<app::Autoplay> autoplay;
-        if (options.autoplay) {
-            autoplay = std::make_unique<app::Autoplay>(engine, *options.autoplay, options.levels);
-            autoplay->onResult = [](const app::LevelResult& result) {
-                std::cout << app::ResultLine(result) << '\n' << std::flush;
-            };
-        }
-
-        app::desktop::DesktopAudio audio;
-        if (!audio.Open(error))
-            std::cerr << "desktop: no sound: " << error << '\n';
-        app::desktop::DesktopRenderer renderer;
-
-        const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
-        const auto ticksPerFrame =
-            static_cast<Uint64>(static_cast<double>(ticksPerSecond) * engine.frameDelta());
-        Uint64 nextFrame = SDL_GetPerformanceCounter();
-        int drawableWidth = 0;
-        int drawableHeight = 0;
-        const auto Draw = [&] {
-            const engine::Camera* camera = GameCamera::GameCameraView::MainCamera().get();
-            if (camera == nullptr || !camera->isActiveAndEnabled())
-                camera = engine::Camera::main();
-            SDL_GL_GetDrawableSize(window.window, &drawableWidth, &drawableHeight);
-            renderer.Draw(engine.scene(), camera, drawableWidth, drawableHeight);
-        };
-        // Reads the back buffer, so it runs after a Draw and before the swap.
-        const auto SaveScreenshot = [&] {
-            if (options.screenshot.empty())
-                return true;
-            if (app::desktop::DesktopRenderer::SaveScreenshot(options.screenshot, drawableWidth,
-                                                              drawableHeight, error))
-                return true;
-            std::cerr << "desktop: screenshot: " << error << '\n';
-            return false;
-        };
-        bool saved = false;
-        bool running = true;
-        // 64 bits: a window left open does not run out of frame numbers.
-        for (std::int64_t frame = 1; running && !engine.quitRequested(); ++frame) {
-            SDL_Event event;
-            while (SDL_PollEvent(&event))
-                HandleEvent(event, window.window, engine, running);
-            if (!running)
-                break;
-            for (const auto& tap : options.taps) {
-                if (tap.frame == frame && !engine.input().IsFingerDown(kFinger))
-                    engine.input().TouchDown(kFinger, {tap.x, tap.y});
-                if (tap.frame == frame - 1 && engine.input().IsFingerDown(kFinger))
-                    engine.input().TouchUp(kFinger);
+    return app::RunProgram(
+        kProgram, [&](std::string& error) { return ParseOptions(argc, argv, options, error); },
+        Usage,
+        [&options] {
+            Window window;
+            if (std::string error; !window.Open(error)) {
+                app::Report(kProgram, "cannot open a window: " + error);
+                return app::kExitFailed;
             }
-            // Once it has reached its goal the driver lets go and the game is the player's.
-            if (autoplay)
-                autoplay->BeforeFrame();
-            engine.RunFrame();
-            // The root group's initialize step runs in the first frame.
-            if (frame == 1 && !app::GameStarted(engine, error)) {
-                std::cerr << "desktop: " << error << '\n';
-                return 1;
-            }
-            audio.Update(engine.scene(), engineOptions.resourceRoot);
-
-            Draw();
-            const bool last = options.frames > 0 && frame >= options.frames;
-            if (last && !SaveScreenshot())
-                return 1;
-            SDL_GL_SwapWindow(window.window);
-            if (last) {
-                saved = true;
-                break;
-            }
-
-            // The engine steps by its fixed delta; the loop waits out the rest of the frame.
-            nextFrame += ticksPerFrame;
-            const Uint64 now = SDL_GetPerformanceCounter();
-            if (now < nextFrame) {
-                SDL_Delay(static_cast<Uint32>((nextFrame - now) * 1000 / ticksPerSecond));
-            } else if (now - nextFrame > ticksPerSecond / 4) {
-                nextFrame = now;  // fell far behind (a stall): do not rush to catch up
-            }
-        }
-        // Closed by the window or the game: the state it ended in is the last frame.
-        if (!saved && !options.screenshot.empty()) {
-            Draw();
-            if (!SaveScreenshot())
-                return 1;
-        }
-    } catch (const std::exception& e) {
-        std::cerr << "desktop: " << e.what() << '\n';
-        return 1;
-    }
-    return 0;
+            return Run(options, window);
+        });
 }

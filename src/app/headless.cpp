@@ -7,10 +7,10 @@
 //
 // With --autoplay the game plays itself through its buttons and joystick until N levels
 // are won (or one is lost), printing a line per level result; --frames then caps the run.
+// Exit codes: 1 start-up failed, 2 an option refused, 3 the autoplay goal not reached, 4 the
+// progress not saved (which wins over 3).
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <exception>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -18,26 +18,22 @@
 #include <string>
 #include <vector>
 
+#include "Generated/Contexts.h"
 #include "autoplay/Autoplay.h"
 #include "autoplay/TransitionListener.h"
-#include "Core/GameCore.h"
-#include "GameTypes.h"
+#include "engine/AudioOutput.h"
+#include "engine/Engine.h"
+#include "engine/Time.h"
 #include "shared/GameOptions.h"
 #include "shared/GameStartUp.h"
-#include "engine/AudioOutput.h"
-#include "engine/Debug.h"
-#include "engine/Engine.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Prefab.h"
-#include "engine/Resources.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
 
 #ifndef TA_DEFAULT_ASSETS
 #define TA_DEFAULT_ASSETS "assets"
 #endif
 
 namespace {
+
+constexpr const char* kProgram = "headless";
 
 // An hour of play at 60 frames a second: an autoplay run that gets nowhere still ends.
 constexpr int kAutoplayFrameCap = 216000;
@@ -71,113 +67,92 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     return true;
 }
 
+int Run(const Options& options) {
+    engine::Engine engine(app::EngineOptionsFor(options));
+    if (std::string error; !app::StartGame(engine, options.scene, error)) {
+        app::Report(kProgram, error);
+        return app::kExitFailed;
+    }
+    // One line per application state transition, with the frame it was heard in.
+    app::TransitionListener transitions(
+        Contexts::sharedInstance()->state(), [](const std::string& state) {
+            std::cout << "[frame " << engine::Time::frameCount() + 1 << "] state " << state << '\n'
+                      << std::flush;
+        });
+    // One line per sound started, with the frame it started in.
+    std::vector<engine::PlayedSound> started;
+    auto printSounds = [&started] {
+        const auto output = engine::AudioOutput::current();
+        if (!output)
+            return;
+        output->Drain(started);
+        for (const auto& sound : started) {
+            std::cout << "[frame " << sound.frame + 1 << "] sound " << sound.clip
+                      << (sound.loop ? " (looped)" : "") << '\n';
+        }
+        std::cout << std::flush;
+    };
+    const std::unique_ptr<app::Autoplay> autoplay = app::StartAutoplay(engine, options);
+    const int tapFinger = 0;
+    int settleFrames = 0;
+    std::int64_t passes = 0;
+    // 64 bits: --frames may be the largest int, and taps are compared with frame - 1.
+    for (std::int64_t frame = 1; frame <= options.frames && !engine.quitRequested(); ++frame) {
+        if (autoplay) {
+            // Two passes after the last result: the level index moves, then is saved.
+            if (autoplay->finished() && ++settleFrames > 2)
+                break;
+            autoplay->BeforeFrame();
+        }
+        for (const auto& tap : options.taps) {
+            if (tap.frame == frame) {
+                engine.input().TouchDown(tapFinger, {tap.x, tap.y});
+                std::cout << "[frame " << frame << "] tap " << tap.x << ',' << tap.y << '\n';
+            }
+            if (tap.frame == frame - 1)
+                engine.input().TouchUp(tapFinger);
+        }
+        engine.RunFrame();
+        ++passes;
+        printSounds();
+        // The root group's initialize step runs in the first frame.
+        if (std::string error; frame == 1 && !app::GameStarted(engine, error)) {
+            app::Report(kProgram, error);
+            return app::kExitFailed;
+        }
+    }
+    int code = 0;
+    if (autoplay) {
+        int wins = 0;
+        int defeats = 0;
+        for (const auto& result : autoplay->results())
+            (result.won ? wins : defeats)++;
+        const bool reached =
+            *options.autoplay == app::AutoplayGoal::Win ? wins >= options.levels : defeats > 0;
+        // The user data is loaded by the first pass; before it there is no index to show.
+        std::optional<int> levelIndex;
+        if (passes > 0) {
+            levelIndex = Contexts::sharedInstance()
+                             ->game()
+                             .userDataEntity()
+                             ->userDataCurrentGameLevel()
+                             .value;
+        }
+        std::cout << app::SummaryLine(*options.autoplay, wins, defeats, levelIndex) << '\n';
+        if (!reached) {
+            app::Report(kProgram, "autoplay did not reach its goal within " +
+                                      std::to_string(options.frames) + " frames");
+            code = app::kExitGoalMissed;
+        }
+    }
+    return app::ExitCode(kProgram, engine.prefs(), code);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
-    if (std::string error; !ParseOptions(argc, argv, options, error)) {
-        if (!error.empty())
-            std::cerr << "headless: " << error << '\n';
-        Usage();
-        return 2;
-    }
-
-    app::PrintLogLines();
-
-    try {
-        engine::EngineOptions engineOptions;
-        engineOptions.resourceRoot = options.assets;
-        engineOptions.dataDirectory = options.dataDirectory;
-        engineOptions.seed = options.seed;
-        engine::Engine engine(engineOptions);
-        if (std::string error; !app::StartGame(engine, options.scene, error)) {
-            std::cerr << "headless: " << error << '\n';
-            return 1;
-        }
-        // One line per application state transition, with the frame it was heard in.
-        app::TransitionListener transitions(
-            Contexts::sharedInstance()->state(), [](const std::string& state) {
-                std::cout << "[frame " << engine::Time::frameCount() + 1 << "] state " << state
-                          << '\n'
-                          << std::flush;
-            });
-        // One line per sound started, with the frame it started in.
-        std::vector<engine::PlayedSound> started;
-        auto printSounds = [&started] {
-            const auto output = engine::AudioOutput::current();
-            if (!output) return;
-            output->Drain(started);
-            for (const auto& sound : started) {
-                std::cout << "[frame " << sound.frame + 1 << "] sound " << sound.clip
-                          << (sound.loop ? " (looped)" : "") << '\n';
-            }
-            std::cout << std::flush;
-        };
-        std::unique_ptr<app::Autoplay> autoplay;
-        if (options.autoplay) {
-            autoplay = std::make_unique<app::Autoplay>(engine, *options.autoplay, options.levels);
-            autoplay->onResult = [](const app::LevelResult& result) {
-                std::cout << app::ResultLine(result) << '\n' << std::flush;
-            };
-        }
-        const int tapFinger = 0;
-        int settleFrames = 0;
-        // 64 bits: --frames may be the largest int, and taps are compared with frame - 1.
-        for (std::int64_t frame = 1; frame <= options.frames && !engine.quitRequested(); ++frame) {
-            if (autoplay) {
-                // Two passes after the last result: the level index moves, then is saved.
-                if (autoplay->finished() && ++settleFrames > 2) break;
-                autoplay->BeforeFrame();
-            }
-            for (const auto& tap : options.taps) {
-                if (tap.frame == frame) {
-                    engine.input().TouchDown(tapFinger, {tap.x, tap.y});
-                    std::cout << "[frame " << frame << "] tap " << tap.x << ',' << tap.y << '\n';
-                }
-                if (tap.frame == frame - 1)
-                    engine.input().TouchUp(tapFinger);
-            }
-            engine.RunFrame();
-            printSounds();
-            // The root group's initialize step runs in the first frame.
-            if (std::string error; frame == 1 && !app::GameStarted(engine, error)) {
-                std::cerr << "headless: " << error << '\n';
-                return 1;
-            }
-        }
-        bool reached = true;
-        if (autoplay) {
-            int wins = 0;
-            int defeats = 0;
-            for (const auto& result : autoplay->results())
-                (result.won ? wins : defeats)++;
-            reached =
-                *options.autoplay == app::AutoplayGoal::Win ? wins >= options.levels : defeats > 0;
-            std::cout << "autoplay " << app::ToString(*options.autoplay) << ": " << wins << " won, "
-                      << defeats << " lost, level index "
-                      << Contexts::sharedInstance()
-                             ->game()
-                             .userDataEntity()
-                             ->userDataCurrentGameLevel()
-                             .value
-                      << '\n';
-            if (!reached) {
-                std::cerr << "headless: autoplay did not reach its goal within " << options.frames
-                          << " frames\n";
-            }
-        }
-        // Lost progress matters more than a goal not reached.
-        const engine::PrefsStore& prefs = engine.prefs();
-        if (prefs.refusesWrites() || prefs.hasUnsavedChanges()) {
-            std::cerr << "headless: the progress could not be saved to " << prefs.file().string()
-                      << '\n';
-            return 4;
-        }
-        if (!reached)
-            return 3;
-    } catch (const std::exception& e) {
-        std::cerr << "headless: " << e.what() << '\n';
-        return 1;
-    }
-    return 0;
+    return app::RunProgram(
+        kProgram, [&](std::string& error) { return ParseOptions(argc, argv, options, error); },
+        Usage, [&options] { return Run(options); });
 }

@@ -1,17 +1,25 @@
 // The desktop program in a real window on a virtual X screen: what a player sees after the
-// start tap.
+// start tap, the code it ends with, and its standard descriptors.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "DescriptorProbe.h"
+#include "engine/EngineTestSupport.h"
+#include "engine/Json.h"
 
 #ifndef TA_TEST_DESKTOP
 #define TA_TEST_DESKTOP "desktop"
@@ -71,11 +79,39 @@ bool ReadBmp(const fs::path& path, Picture& picture) {
     return true;
 }
 
+bool Installed(const char* command) {
+    return std::system(("command -v " + std::string(command) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// xvfb-run cannot start a server without xauth.
+#define SKIP_WITHOUT_XVFB()                                                                     \
+    if (!Installed("xvfb-run") || !Installed("xauth"))                                          \
+    GTEST_SKIP() << "xvfb-run or xauth is not installed (xvfb, xauth): the desktop program is " \
+                    "not run in a window"
+
+// `command` on a virtual X screen, ended by force after two minutes. Each test process
+// looks for a free display from a number of its own, so that tests run side by side do not
+// race for one. The server does not reset when the program leaves: a reset signals xvfb-run,
+// which can break its clean-up and change the exit code. Under the address sanitizer the
+// program's run is not leak-checked: the sound and window libraries keep memory to the end.
+std::string OnVirtualScreen(const std::string& command) {
+    return "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+           "timeout -s KILL 120 xvfb-run -a -n " +
+           std::to_string(100 + ::getpid() % 800) + " -s '-screen 0 600x1000x24 -noreset' " +
+           command;
+}
+
+bool Contains(const std::string& text, const std::string& piece) {
+    return text.find(piece) != std::string::npos;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 TEST(DesktopWindowTest, AfterTheStartTapTheFrameShowsTheGameAndTheEnemyCounter) {
-    // xvfb-run cannot start a server without xauth.
-    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xauth >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run or xauth is not installed (xvfb, xauth): the desktop program "
-                        "is not run in a window";
+    SKIP_WITHOUT_XVFB();
     const fs::path dir =
         fs::temp_directory_path() /
         ("touch-arena-window-" +
@@ -138,6 +174,146 @@ TEST(DesktopWindowTest, AfterTheStartTapTheFrameShowsTheGameAndTheEnemyCounter) 
     EXPECT_NEAR(inkBottom - inkTop + 1, 26, 5);
     EXPECT_GT(inkRight - inkLeft + 1, 30);
     fs::remove_all(dir);
+}
+
+// Each way the program ends, as a shell script run on the virtual screen: DESKTOP, OPTIONS
+// (more options, no spaces within one), DATA and LOG are set, the program's output goes to
+// LOG, and the script exits with its code.
+struct Ending {
+    const char* name;
+    const char* script;
+    bool needsXdotool;
+};
+
+// Waits for the first pass's data load, which has tried the first save.
+#define TA_AFTER_START "until grep -q LoadDataSystem \"$LOG\"; do sleep 0.1; done\n"
+
+const Ending kEndings[] = {
+    {"--frames", "\"$DESKTOP\" $OPTIONS --frames 30 --data-dir \"$DATA\" > \"$LOG\" 2>&1\n", false},
+    // SDL turns a closed window and a SIGTERM alike into its quit event.
+    {"the quit event",
+     "\"$DESKTOP\" $OPTIONS --data-dir \"$DATA\" > \"$LOG\" 2>&1 &\n"
+     "p=$!\n" TA_AFTER_START "kill -TERM $p\n"
+     "wait $p\n",
+     false},
+    // Typed until it lands: text sent before the console's field has focus is dropped.
+    {"the console's quit",
+     "\"$DESKTOP\" $OPTIONS --data-dir \"$DATA\" > \"$LOG\" 2>&1 &\n"
+     "p=$!\n"
+     "w=$(xdotool search --sync --name 'Touch Arena' | head -n 1)\n" TA_AFTER_START
+     "xdotool key --window \"$w\" grave\n"
+     "for i in $(seq 60); do\n"
+     "  sleep 1; kill -0 $p 2>/dev/null || break\n"
+     "  xdotool type --window \"$w\" quit; xdotool key --window \"$w\" Return\n"
+     "done\n"
+     "wait $p\n",
+     true},
+};
+
+struct Ended {
+    int exitCode = -1;
+    std::string log;
+};
+
+Ended EndTheProgram(const Ending& ending, const fs::path& dir, const fs::path& data,
+                    const std::string& extraOptions = "") {
+    const fs::path script = dir / "end.sh";
+    // A script that waits for a line must not find it in an earlier run's log.
+    fs::remove(dir / "out.log");
+    std::ofstream(script) << "DESKTOP='" << TA_TEST_DESKTOP << "'\nOPTIONS='" << extraOptions
+                          << "'\nDATA='" << data.string() << "'\nLOG='"
+                          << (dir / "out.log").string() << "'\n"
+                          << ending.script;
+    const int status = std::system(
+        (OnVirtualScreen("sh '" + script.string() + "'") + " > /dev/null 2>&1").c_str());
+    return {testsupport::ExitCodeOf(status), ReadFile(dir / "out.log")};
+}
+
+TEST(DesktopWindowTest, ProgressThatCannotBeSavedEndsWithCodeFourHoweverTheProgramEnds) {
+    SKIP_WITHOUT_XVFB();
+    const bool xdotool = Installed("xdotool");
+    for (const Ending& ending : kEndings) {
+        SCOPED_TRACE(ending.name);
+        if (ending.needsXdotool && !xdotool) {
+            std::fprintf(stderr, "xdotool is not installed: the console's quit is not typed\n");
+            continue;
+        }
+        // The data folder is a regular file: nothing can be created in it.
+        const enginetest::TempDir dir;
+        dir.Write("not-a-dir", "x");
+        const Ended run = EndTheProgram(ending, dir.path(), dir.path() / "not-a-dir");
+        EXPECT_EQ(run.exitCode, 4) << run.log;
+        EXPECT_TRUE(Contains(run.log, "Error: PlayerPrefs: cannot create ")) << run.log;
+        EXPECT_TRUE(Contains(run.log, "desktop: the progress could not be saved to " +
+                                          (dir.path() / "not-a-dir/prefs.json").string() + "\n"))
+            << run.log;
+
+        // Saved, the same ending is a success.
+        const Ended saved = EndTheProgram(ending, dir.path(), dir.path() / "data");
+        EXPECT_EQ(saved.exitCode, 0) << saved.log;
+        EXPECT_FALSE(Contains(saved.log, "could not be saved")) << saved.log;
+    }
+}
+
+TEST(DesktopWindowTest, AnUnreadablePrefsFileEndsWithCodeFourAndAFailedScreenshotWithOne) {
+    SKIP_WITHOUT_XVFB();
+    const enginetest::TempDir dir;
+    // A directory where prefs.json should be: left alone, never written.
+    fs::create_directories(dir.path() / "data/prefs.json/inside");
+    const Ended unreadable = EndTheProgram(kEndings[0], dir.path(), dir.path() / "data");
+    EXPECT_EQ(unreadable.exitCode, 4) << unreadable.log;
+    EXPECT_TRUE(Contains(unreadable.log, "(not a regular file)")) << unreadable.log;
+    EXPECT_TRUE(fs::is_directory(dir.path() / "data/prefs.json/inside"));
+
+    // The screenshot's failure ends the run as a failure, the unsaved progress still said.
+    const Ended shot =
+        EndTheProgram(kEndings[0], dir.path(), dir.path() / "data",
+                      "--screenshot " + (dir.path() / "no/such/dir/shot.bmp").string());
+    EXPECT_EQ(shot.exitCode, 1) << shot.log;
+    EXPECT_TRUE(Contains(shot.log, "desktop: screenshot: ")) << shot.log;
+    EXPECT_TRUE(Contains(shot.log, "desktop: the progress could not be saved")) << shot.log;
+}
+
+TEST(DesktopWindowTest, RefusedOptionsEndWithCodeTwoBeforeAWindowOpens) {
+    // Without --frames the window stays until it is closed, so no count of frames is 0.
+    for (const char* arguments : {"--frames 0", "--frames -1", "--screenshot", "--tap 1,2"}) {
+        SCOPED_TRACE(arguments);
+        const enginetest::TempDir dir;
+        const std::string command = "DISPLAY= '" + std::string(TA_TEST_DESKTOP) + "' " + arguments +
+                                    " > '" + (dir.path() / "out.log").string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        const std::string log = ReadFile(dir.path() / "out.log");
+        EXPECT_EQ(testsupport::ExitCodeOf(status), 2) << log;
+        EXPECT_TRUE(Contains(log, "usage: desktop")) << log;
+        EXPECT_FALSE(Contains(log, "cannot open a window")) << log;
+    }
+}
+
+TEST(DesktopWindowTest, AClosedStandardDescriptorIsOpenedOnDevNullAndTheRunGoesOnAsUsual) {
+    SKIP_WITHOUT_XVFB();
+    // Closed, descriptor 1 went to the display's connection, and the log lines into its
+    // stream, which hung the program.
+    for (const int fd : {0, 1, 2}) {
+        SCOPED_TRACE("descriptor " + std::to_string(fd) + " closed");
+        const enginetest::TempDir dir;
+        const fs::path log = dir.path() / "out.log";
+        const std::string program = std::string("\"") + TA_TEST_DESKTOP +
+                                    "\" --frames 120 --data-dir \"" +
+                                    (dir.path() / "data").string() + "\"";
+        const testsupport::DescriptorWatch watch = testsupport::WatchClosedDescriptor(
+            fd, program, dir.path() / "pid",
+            [&log](const std::string& inner) {
+                return OnVirtualScreen(inner) + " > '" + log.string() + "' 2>&1";
+            },
+            std::chrono::seconds(120));
+        const std::string output = ReadFile(log);
+        EXPECT_TRUE(watch.sawDevNull) << "last seen on '" << watch.lastSeen << "'\n" << output;
+        EXPECT_EQ(testsupport::ExitCodeOf(watch.status), 0) << output;
+        const std::string saved = dir.Read("data/prefs.json");
+        const std::optional<engine::Json> prefs = engine::Json::Parse(saved);
+        ASSERT_TRUE(prefs && prefs->isObject()) << saved;
+        EXPECT_NE(prefs->Find("playerData"), nullptr) << saved;
+    }
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "DescriptorProbe.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/Json.h"
 #include "game/Core/CoreTestSupport.h"
@@ -140,8 +143,7 @@ TEST_F(HeadlessRunnerTest, AutoplayWinsThreeLevelsInARowFromAFreshStart) {
     EXPECT_TRUE(Contains(run.output, "level Level02 won, level index 1\n")) << run.output;
     EXPECT_TRUE(Contains(run.output, "level Level03 won, level index 2\n")) << run.output;
     EXPECT_EQ(Count(run.output, "state Defeat"), 0) << run.output;
-    EXPECT_TRUE(Contains(run.output, "autoplay win: 3 won, 0 lost, level index 3\n"))
-        << run.output;
+    EXPECT_TRUE(Contains(run.output, "autoplay win: 3 won, 0 lost, level index 3\n")) << run.output;
     EXPECT_TRUE(Contains(dir.Read("data/prefs.json"),
                          R"(\"Core.UserData.UserDataCurrentGameLevelComponent\":3)"))
         << dir.Read("data/prefs.json");
@@ -158,6 +160,78 @@ TEST_F(HeadlessRunnerTest, AutoplayLoseEndsInADefeatWithTheIndexUnchanged) {
     EXPECT_TRUE(Contains(dir.Read("data/prefs.json"),
                          R"(\"Core.UserData.UserDataCurrentGameLevelComponent\":0)"))
         << dir.Read("data/prefs.json");
+}
+
+TEST_F(HeadlessRunnerTest, NoFramesEndsAtOnceWithEveryOption) {
+    const std::string data = "--data-dir '" + (dir.path() / "data").string() + "'";
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        const char* summary;  // the autoplay line, whole
+    };
+    const Case cases[] = {
+        {data, 0, nullptr},
+        {data + " --seed 7", 0, nullptr},
+        {data + " --tap 540,460,1", 0, nullptr},
+        {data + " --assets '" TA_TEST_ASSETS "' --scene Scenes/Main", 0, nullptr},
+        // No pass has loaded the user data: the summary says so, and the goal is not reached.
+        {data + " --autoplay win", 3, "autoplay win: 0 won, 0 lost, no pass run\n"},
+        {data + " --autoplay win --levels 5", 3, "autoplay win: 0 won, 0 lost, no pass run\n"},
+        {data + " --autoplay lose", 3, "autoplay lose: 0 won, 0 lost, no pass run\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome run = RunHeadless("--frames 0 " + c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_FALSE(Contains(run.output, "state ")) << "no frame ran" << run.output;
+        EXPECT_FALSE(Contains(run.output, "] tap ")) << run.output;
+        EXPECT_FALSE(Contains(run.output, "Error")) << run.output;
+        EXPECT_FALSE(Contains(run.output, "Cannot get component")) << run.output;
+        if (c.summary == nullptr) {
+            EXPECT_FALSE(Contains(run.output, "autoplay")) << run.output;
+            continue;
+        }
+        EXPECT_EQ(Count(run.output, "autoplay "), 2) << run.output;
+        EXPECT_TRUE(Contains(run.output, c.summary)) << run.output;
+        EXPECT_FALSE(Contains(run.output, "level index")) << run.output;
+        EXPECT_TRUE(
+            Contains(run.output, "headless: autoplay did not reach its goal within 0 frames\n"))
+            << run.output;
+    }
+}
+
+TEST_F(HeadlessRunnerTest, AClosedStandardDescriptorIsOpenedOnDevNullAndTheRunGoesOnAsUsual) {
+    // Closed, a descriptor would go to the next file opened: an asset, or the save being
+    // written, which would then take what is printed.
+    for (const int fd : {0, 1, 2}) {
+        SCOPED_TRACE("descriptor " + std::to_string(fd) + " closed");
+        const enginetest::TempDir run;
+        const std::filesystem::path log = run.path() / "out.log";
+        const std::string program = std::string("\"") + TA_TEST_HEADLESS +
+                                    "\" --autoplay win --levels 1 --data-dir \"" +
+                                    (run.path() / "data").string() + "\"";
+        const testsupport::DescriptorWatch watch = testsupport::WatchClosedDescriptor(
+            fd, program, run.path() / "pid",
+            [&log](const std::string& inner) {
+                return "timeout -s KILL 120 " + inner + " > '" + log.string() + "' 2>&1";
+            },
+            std::chrono::seconds(120));
+        const std::string output = run.Read("out.log");
+        EXPECT_TRUE(watch.sawDevNull) << "last seen on '" << watch.lastSeen << "'";
+        EXPECT_EQ(testsupport::ExitCodeOf(watch.status), 0) << output;
+        if (fd != 1) {
+            EXPECT_TRUE(Contains(output, "level Level01 won, level index 0\n")) << output;
+            EXPECT_TRUE(Contains(output, "autoplay win: 1 won, 0 lost, level index 1\n")) << output;
+        }
+        // The save holds the won level, and nothing but its JSON.
+        const std::string saved = run.Read("data/prefs.json");
+        const std::optional<engine::Json> prefs = engine::Json::Parse(saved);
+        ASSERT_TRUE(prefs && prefs->isObject()) << saved;
+        ASSERT_NE(prefs->Find("playerData"), nullptr) << saved;
+        EXPECT_TRUE(Contains(prefs->Find("playerData")->GetString(),
+                             R"("Core.UserData.UserDataCurrentGameLevelComponent":1)"))
+            << saved;
+    }
 }
 
 TEST_F(HeadlessRunnerTest, AutoplayOptionsAreChecked) {
@@ -247,17 +321,38 @@ TEST_F(HeadlessRunnerTest, AnUnreadablePrefsFileIsLeftAloneAndEndsWithCodeFour) 
     struct Case {
         const char* name;
         void (*make)(const std::filesystem::path& file);
+        // The error is "Error: PlayerPrefs: " before, the file, after.
+        const char* before;
+        const char* after;
     };
     const Case cases[] = {
         {"a directory",
          [](const std::filesystem::path& file) {
              std::filesystem::create_directories(file / "inside");
-         }},
+         },
+         "cannot read ", " (not a regular file)"},
         {"a FIFO",
          [](const std::filesystem::path& file) {
              std::filesystem::create_directories(file.parent_path());
              ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
-         }},
+         },
+         "cannot read ", " (not a regular file)"},
+        {"larger than the bound",
+         [](const std::filesystem::path& file) {
+             std::filesystem::create_directories(file.parent_path());
+             std::ofstream(file) << "{}";
+             std::filesystem::resize_file(file, 2 << 20);  // a crafted or runaway file
+         },
+         "cannot read ", " (2097152 bytes, more than the bound of 1048576 bytes)"},
+        {"damaged, with every name for its copy taken",
+         [](const std::filesystem::path& file) {
+             std::filesystem::create_directories(file.parent_path());
+             std::ofstream(file) << "{\"playerData\":";
+             std::ofstream(file.string() + ".corrupt") << "kept";
+             for (int i = 1; i <= 9; ++i)
+                 std::ofstream(file.string() + ".corrupt." + std::to_string(i)) << "kept";
+         },
+         "", " is corrupt (invalid JSON at line 1, column 15) and cannot be kept aside"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,14 +360,20 @@ TEST_F(HeadlessRunnerTest, AnUnreadablePrefsFileIsLeftAloneAndEndsWithCodeFour) 
         const std::filesystem::path file = data.path() / "prefs.json";
         c.make(file);
         const auto type = std::filesystem::symlink_status(file).type();
+        const auto size = type == std::filesystem::file_type::regular
+                              ? std::filesystem::file_size(file)
+                              : std::uintmax_t{0};
         const Outcome run = RunHeadless("--frames 3 --data-dir " + Quoted(data.path()));
         EXPECT_EQ(run.exitCode, 4) << run.output;
         EXPECT_TRUE(Contains(run.output, "[frame 1] state MainMenu\n")) << "the game goes on";
         EXPECT_EQ(Count(run.output, "Error: "), 1) << run.output;
-        EXPECT_TRUE(Contains(run.output, "Error: PlayerPrefs: cannot read " + file.string() +
-                                             " (not a regular file)"))
+        EXPECT_TRUE(Contains(
+            run.output, std::string("Error: PlayerPrefs: ") + c.before + file.string() + c.after))
             << run.output;
         EXPECT_EQ(std::filesystem::symlink_status(file).type(), type) << "left alone";
+        if (type == std::filesystem::file_type::regular) {
+            EXPECT_EQ(std::filesystem::file_size(file), size) << "left alone";
+        }
     }
 }
 
@@ -318,6 +419,18 @@ TEST_F(HeadlessRunnerTest, NumberOptionsOutOfRangeAreRefusedWithAClearError) {
                                     Quoted(dir.path() / "data"));
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_FALSE(Contains(run.output, "] tap ")) << run.output;
+}
+
+TEST_F(HeadlessRunnerTest, WithoutAHomeTheDataGoesToTheWorkingDirectory) {
+    for (const char* home : {"-u HOME", "HOME="}) {
+        SCOPED_TRACE(home);
+        const enginetest::TempDir work;
+        const std::string command = "cd " + Quoted(work.path()) +
+                                    " && env -u XDG_DATA_HOME -u TOUCH_ARENA_DATA_DIR " + home +
+                                    " '" + TA_TEST_HEADLESS + "' --frames 3 > /dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        EXPECT_TRUE(Contains(work.Read("touch-arena-data/prefs.json"), "UserDataMoneyComponent"));
+    }
 }
 
 }  // namespace

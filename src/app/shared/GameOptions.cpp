@@ -110,4 +110,10 @@ std::string ResultLine(const LevelResult& result) {
            (result.won ? "won" : "lost") + ", level index " + std::to_string(result.levelIndex);
 }
 
+std::string SummaryLine(AutoplayGoal goal, int wins, int defeats, std::optional<int> levelIndex) {
+    return std::string("autoplay ") + ToString(goal) + ": " + std::to_string(wins) + " won, " +
+           std::to_string(defeats) + " lost, " +
+           (levelIndex ? "level index " + std::to_string(*levelIndex) : "no pass run");
+}
+
 }  // namespace app

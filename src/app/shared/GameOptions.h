@@ -40,4 +40,9 @@ OptionParse ParseGameOption(int argc, char** argv, int& i, GameOptions& options,
 // The line a level result is printed as: "[frame 575] level Level01 won, level index 0".
 std::string ResultLine(const LevelResult& result);
 
+// The runner's closing line of an autoplay run: "autoplay win: 3 won, 0 lost, level index 3",
+// the index as saved at the end; "autoplay win: 0 won, 0 lost, no pass run" when no frame ran,
+// so no user data was loaded.
+std::string SummaryLine(AutoplayGoal goal, int wins, int defeats, std::optional<int> levelIndex);
+
 }  // namespace app
