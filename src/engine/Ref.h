@@ -27,21 +27,18 @@ public:
     Ref(std::nullptr_t) noexcept {}
 
     template <PointsTo<T> U>
-    Ref(const std::shared_ptr<U>& object) noexcept
-        : object_(object), raw_(object.get()), isDestroyed_(&IsDestroyed) {}
+    Ref(const std::shared_ptr<U>& object) noexcept : object_(object), isDestroyed_(&IsDestroyed) {}
 
     template <PointsTo<T> U>
-    Ref(const Ref<U>& other) noexcept
-        : object_(other.object_), raw_(other.raw_), isDestroyed_(&IsDestroyed) {}
+    Ref(const Ref<U>& other) noexcept : object_(other.object_), isDestroyed_(&IsDestroyed) {}
 
-    // The object, or nullptr when the handle reads as empty. Asked for all the time, so it
-    // takes no share: objects are freed between frames on the engine's thread, so one that
-    // has not expired stays while the caller uses it.
+    // The object, or nullptr when the handle reads as empty.
     T* get() const {
-        if (raw_ == nullptr || object_.expired() || isDestroyed_(raw_)) {
+        const std::shared_ptr<T> object = object_.lock();
+        if (!object || isDestroyed_(object.get())) {
             return nullptr;
         }
-        return raw_;
+        return object.get();
     }
 
     // Shares ownership for as long as the caller needs it; empty when the object is gone.
@@ -87,7 +84,6 @@ private:
     }
 
     std::weak_ptr<T> object_;
-    T* raw_ = nullptr;  // what object_ points to, read only while it has not expired
     bool (*isDestroyed_)(const T*) = nullptr;
 };
 

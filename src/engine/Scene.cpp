@@ -775,6 +775,15 @@ void Scene::RunPendingStarts() {
     }
     if (anyStarted) {
         std::erase_if(pendingStarts_, [](const Behaviour* b) { return b->started_; });
+        ReleaseSpareRoom(pendingStarts_);
+    }
+}
+
+void Scene::ReleaseSpareRoom(std::vector<Behaviour*>& list) {
+    // A level's build fills the lists at once, and most of it leaves them again in its first
+    // frame: the room is given back rather than kept for the rest of the level.
+    if (list.capacity() > 256 && list.size() < list.capacity() / 4) {
+        list.shrink_to_fit();
     }
 }
 
@@ -789,6 +798,7 @@ void Scene::DropLacking(std::vector<Behaviour*>& list, std::uint8_t bit) {
         }
     }
     std::erase_if(list, [bit](const Behaviour* b) { return (b->lacks_ & bit) != 0; });
+    ReleaseSpareRoom(list);
 }
 
 void Scene::RunGui() {

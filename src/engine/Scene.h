@@ -245,6 +245,7 @@ private:
     // Drops from `list` the behaviours that turned out to lack the callback `bit` and
     // remembers their classes, so that later ones of the same class are never listed.
     void DropLacking(std::vector<Behaviour*>& list, std::uint8_t bit);
+    static void ReleaseSpareRoom(std::vector<Behaviour*>& list);
 
     Engine& engine_;
     std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
