@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/EngineError.h"
 #include "engine/GameObject.h"
+#include "engine/Physics.h"
 #include "engine/Prefab.h"
 #include "engine/RectTransform.h"
 #include "engine/Time.h"
@@ -131,6 +132,7 @@ void Scene::Register(const std::shared_ptr<GameObject>& object) {
 void Scene::OnAttached(Component& component) {
     Track(component);
     if (!component.isBehaviour()) {
+        engine_.physics().OnAttached(component);
         return;
     }
     auto* behaviour = static_cast<Behaviour*>(&component);
@@ -291,6 +293,7 @@ void Scene::FreeDestroyed() {
     // From here on nothing allocates or throws.
     hasDestroyed_ = false;
     ++structureVersion_;
+    engine_.physics().ForgetDestroyed();
     auto dead = [](const auto* object) { return object->isDestroyed(); };
     std::erase_if(components_, dead);
     std::erase_if(behaviours_, dead);

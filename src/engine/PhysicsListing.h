@@ -1,0 +1,85 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class PhysicsWorld;
+
+// What the physics world keeps on a collider or body so that its step visits only those that
+// take part, in add order, without looking at the rest.
+struct PhysicsListing {
+    PhysicsWorld* world = nullptr;  // set when attached
+    std::uint64_t order = 0;        // add order within the world
+    bool listed = false;            // in the world's list, or waiting to join it
+};
+
+// Colliders or bodies of one world in add order. Attached ones join at once (they come last);
+// those dropped by a step join again, at their add-order place, at the start of the next.
+// T has a PhysicsListing `listing_` and isDestroyed().
+template <class T>
+class PhysicsRoster {
+public:
+    const std::vector<T*>& members() const { return members_; }
+    // Listed since the last merge, in no particular order.
+    const std::vector<T*>& joining() const { return joining_; }
+
+    void Attach(T& item, PhysicsWorld& world, std::uint64_t order) {
+        members_.push_back(&item);
+        item.listing_ = {&world, order, true};
+    }
+
+    // For an item that may take part again; does nothing for one listed, unattached or dead.
+    void Rejoin(T& item) {
+        if (item.listing_.listed || item.listing_.world == nullptr || item.isDestroyed()) {
+            return;
+        }
+        joining_.push_back(&item);
+        item.listing_.listed = true;
+    }
+
+    void Merge() {
+        if (joining_.empty()) {
+            return;
+        }
+        const auto byOrder = [](const T* x, const T* y) {
+            return x->listing_.order < y->listing_.order;
+        };
+        std::sort(joining_.begin(), joining_.end(), byOrder);
+        merged_.resize(members_.size() + joining_.size());
+        std::merge(members_.begin(), members_.end(), joining_.begin(), joining_.end(),
+                   merged_.begin(), byOrder);
+        members_.swap(merged_);
+        joining_.clear();
+    }
+
+    // Keeps, in order, the members for which keep(item) holds; the others leave the list.
+    template <class F>
+    void Retain(F&& keep) {
+        std::size_t kept = 0;
+        for (T* item : members_) {
+            if (keep(*item)) {
+                members_[kept++] = item;
+            } else {
+                item->listing_.listed = false;
+            }
+        }
+        members_.resize(kept);
+    }
+
+    // Before destroyed items are freed. Allocates nothing.
+    void ForgetDestroyed() {
+        const auto dead = [](T* item) { return item->isDestroyed(); };
+        std::erase_if(members_, dead);
+        std::erase_if(joining_, dead);
+    }
+
+private:
+    std::vector<T*> members_;  // add order
+    std::vector<T*> joining_;
+    std::vector<T*> merged_;  // scratch of Merge, kept so that a merge allocates rarely
+};
+
+}  // namespace engine
