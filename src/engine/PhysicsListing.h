@@ -48,10 +48,17 @@ public:
             return x->listing_.order < y->listing_.order;
         };
         std::sort(joining_.begin(), joining_.end(), byOrder);
-        merged_.resize(members_.size() + joining_.size());
-        std::merge(members_.begin(), members_.end(), joining_.begin(), joining_.end(),
-                   merged_.begin(), byOrder);
-        members_.swap(merged_);
+        // From the back, in place: no second list.
+        std::size_t from = members_.size();
+        std::size_t join = joining_.size();
+        members_.resize(from + join);
+        for (std::size_t to = members_.size(); join > 0;) {
+            if (from > 0 && byOrder(joining_[join - 1], members_[from - 1])) {
+                members_[--to] = members_[--from];
+            } else {
+                members_[--to] = joining_[--join];
+            }
+        }
         joining_.clear();
     }
 
@@ -79,7 +86,6 @@ public:
 private:
     std::vector<T*> members_;  // add order
     std::vector<T*> joining_;
-    std::vector<T*> merged_;  // scratch of Merge, kept so that a merge allocates rarely
 };
 
 }  // namespace engine
