@@ -49,8 +49,8 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 void Collider::enabled(bool value) {
-    if (value && listing_.world != nullptr) {
-        listing_.world->Rejoin(*this);
+    if (value && listing_.order != 0 && !listing_.listed) {
+        PhysicsWorld::Rejoin(*this);
     }
     enabled_ = value;
 }

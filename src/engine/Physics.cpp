@@ -336,6 +336,14 @@ void ForEachHandler(GameObject& object, F&& call) {
     }
 }
 
+// Room for n in one go (and for growth), instead of doubling up to it on the way.
+template <class T>
+void MakeRoom(std::vector<T>& list, std::size_t n) {
+    if (list.capacity() < n) {
+        list.reserve(std::max(n, 2 * list.capacity()));
+    }
+}
+
 // Centre minus and plus extents, all finite: NaN or an infinity would break the broad phase's
 // order and make the narrow phase report contacts that are not there.
 bool HasFiniteBounds(const ColliderShape& shape) {
@@ -439,19 +447,22 @@ void PhysicsWorld::Integrate(float dt) {
 }
 
 void PhysicsWorld::OnAttached(Component& component) {
+    if (component.isBehaviour()) {
+        return;
+    }
     if (auto* collider = dynamic_cast<Collider*>(&component)) {
-        colliders_.Attach(*collider, *this, ++lastOrder_);
+        colliders_.Attach(*collider, ++lastOrder_);
     } else if (auto* body = dynamic_cast<Rigidbody*>(&component)) {
-        bodies_.Attach(*body, *this, ++lastOrder_);
+        bodies_.Attach(*body, ++lastOrder_);
     }
 }
 
 void PhysicsWorld::Rejoin(Collider& collider) {
-    colliders_.Rejoin(collider);
+    collider.gameObject().scene().engine().physics().colliders_.Rejoin(collider);
 }
 
 void PhysicsWorld::Rejoin(Rigidbody& body) {
-    bodies_.Rejoin(body);
+    body.gameObject().scene().engine().physics().bodies_.Rejoin(body);
 }
 
 void PhysicsWorld::ForgetDestroyed() noexcept {
@@ -593,6 +604,10 @@ void PhysicsWorld::RaiseTriggers(const std::vector<Collider*>& colliders) {
     partBodies_.clear();
     shapes_.clear();
     boxes_.clear();
+    MakeRoom(parts_, colliders.size());
+    MakeRoom(partBodies_, colliders.size());
+    MakeRoom(shapes_, colliders.size());
+    MakeRoom(boxes_, colliders.size());
     for (Collider* collider : colliders) {
         const ColliderShape shape = collider->shape();
         if (!HasFiniteBounds(shape)) {

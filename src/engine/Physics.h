@@ -80,8 +80,9 @@ private:
         TriggerEvent event;
     };
 
-    void Rejoin(Collider& collider);
-    void Rejoin(Rigidbody& body);
+    // For one that may take part again (in its own scene's world), if it left the list.
+    static void Rejoin(Collider& collider);
+    static void Rejoin(Rigidbody& body);
     void Integrate(float dt);
     void Separate(const std::vector<Collider*>& colliders);
     void RaiseTriggers(const std::vector<Collider*>& colliders);

@@ -6,14 +6,11 @@
 
 namespace engine {
 
-class PhysicsWorld;
-
 // What the physics world keeps on a collider or body so that its step visits only those that
 // take part, in add order, without looking at the rest.
 struct PhysicsListing {
-    PhysicsWorld* world = nullptr;  // set when attached
-    std::uint64_t order = 0;        // add order within the world
-    bool listed = false;            // in the world's list, or waiting to join it
+    std::uint64_t order : 63 = 0;  // add order within the world from 1; 0 until attached
+    std::uint64_t listed : 1 = 0;  // in the world's list, or waiting to join it
 };
 
 // Colliders or bodies of one world in add order. Attached ones join at once (they come last);
@@ -26,18 +23,23 @@ public:
     // Listed since the last merge, in no particular order.
     const std::vector<T*>& joining() const { return joining_; }
 
-    void Attach(T& item, PhysicsWorld& world, std::uint64_t order) {
+    void Attach(T& item, std::uint64_t order) {
+        // Some room to come back in while the scene is built, not in play.
+        if (joining_.capacity() == 0) {
+            joining_.reserve(64);
+        }
         members_.push_back(&item);
-        item.listing_ = {&world, order, true};
+        item.listing_.order = order;
+        item.listing_.listed = 1;
     }
 
     // For an item that may take part again; does nothing for one listed, unattached or dead.
     void Rejoin(T& item) {
-        if (item.listing_.listed || item.listing_.world == nullptr || item.isDestroyed()) {
+        if (item.listing_.listed || item.listing_.order == 0 || item.isDestroyed()) {
             return;
         }
         joining_.push_back(&item);
-        item.listing_.listed = true;
+        item.listing_.listed = 1;
     }
 
     void Merge() {
@@ -62,16 +64,27 @@ public:
         joining_.clear();
     }
 
-    // Keeps, in order, the members for which keep(item) holds; the others leave the list.
+    // Keeps, in order, the members for which keep(item) holds; the others leave the list. If
+    // keep throws, the item it threw on and those after it stay, and the list is whole.
     template <class F>
     void Retain(F&& keep) {
         std::size_t kept = 0;
-        for (T* item : members_) {
-            if (keep(*item)) {
-                members_[kept++] = item;
-            } else {
-                item->listing_.listed = false;
+        std::size_t next = 0;
+        try {
+            for (; next < members_.size(); ++next) {
+                T* item = members_[next];
+                if (keep(*item)) {
+                    members_[kept++] = item;
+                } else {
+                    item->listing_.listed = 0;
+                }
             }
+        } catch (...) {
+            for (; next < members_.size(); ++next) {
+                members_[kept++] = members_[next];
+            }
+            members_.resize(kept);
+            throw;
         }
         members_.resize(kept);
     }

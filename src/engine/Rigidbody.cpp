@@ -28,15 +28,15 @@ void Rigidbody::drag(float value) {
 }
 
 void Rigidbody::isKinematic(bool value) {
-    if (!value && listing_.world != nullptr) {
-        listing_.world->Rejoin(*this);
+    if (!value && listing_.order != 0 && !listing_.listed) {
+        PhysicsWorld::Rejoin(*this);
     }
     isKinematic_ = value;
 }
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
-    if (listing_.world != nullptr) {
-        listing_.world->Rejoin(*this);
+    if (listing_.order != 0 && !listing_.listed) {
+        PhysicsWorld::Rejoin(*this);
     }
     switch (mode) {
         case ForceMode::Force:

@@ -130,9 +130,9 @@ void Scene::Register(const std::shared_ptr<GameObject>& object) {
 }
 
 void Scene::OnAttached(Component& component) {
+    engine_.physics().OnAttached(component);
     Track(component);
     if (!component.isBehaviour()) {
-        engine_.physics().OnAttached(component);
         return;
     }
     auto* behaviour = static_cast<Behaviour*>(&component);
