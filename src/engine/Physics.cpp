@@ -346,12 +346,21 @@ void MakeRoom(std::vector<T>& list, std::size_t n) {
 
 // Centre minus and plus extents, all finite: NaN or an infinity would break the broad phase's
 // order and make the narrow phase report contacts that are not there.
-bool HasFiniteBounds(const ColliderShape& shape) {
-    const Bounds bounds = Collider::BoundsOf(shape);
+bool IsFinite(const Bounds& bounds) {
     const Vector3 low = bounds.min();
     const Vector3 high = bounds.max();
     return std::isfinite(low.x) && std::isfinite(low.y) && std::isfinite(low.z) &&
            std::isfinite(high.x) && std::isfinite(high.y) && std::isfinite(high.z);
+}
+
+// A box that holds the shape, from its exact bounds: loose for rotated boxes, which is all a
+// broad phase needs.
+Bounds BroadBox(const ColliderShape& shape, const Bounds& exact) {
+    if (shape.kind == ColliderShape::Kind::Box) {
+        const float r = shape.halfExtents.magnitude();
+        return Bounds{shape.center, {r, r, r}};
+    }
+    return exact;
 }
 
 }  // namespace
@@ -416,16 +425,20 @@ void PhysicsWorld::Step(Scene& scene, float dt) {
     Integrate(dt);
     colliders_.Merge();
     active_.clear();
+    solids_.clear();
     colliders_.Retain([this](Collider& collider) {
         if (collider.isDestroyed() || !collider.enabled_) {
             return false;
         }
         if (collider.gameObject().activeInHierarchy()) {
             active_.push_back(&collider);
+            if (!collider.isTrigger_) {
+                solids_.push_back(&collider);
+            }
         }
         return true;
     });
-    Separate(active_);
+    Separate(solids_);
     RaiseTriggers(active_);
 }
 
@@ -470,16 +483,17 @@ void PhysicsWorld::ForgetDestroyed() noexcept {
     bodies_.ForgetDestroyed();
 }
 
-void PhysicsWorld::Separate(const std::vector<Collider*>& colliders) {
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
-        Collider& a = *colliders[i];
+// Triggers push nothing: `solids` are the step's active colliders that are not triggers.
+void PhysicsWorld::Separate(const std::vector<Collider*>& solids) {
+    for (std::size_t i = 0; i < solids.size(); ++i) {
+        Collider& a = *solids[i];
         Rigidbody* bodyA = a.attachedRigidbody();
-        if (a.isTrigger() || bodyA == nullptr || bodyA->isKinematic()) {
+        if (bodyA == nullptr || bodyA->isKinematic()) {
             continue;
         }
-        for (std::size_t j = 0; j < colliders.size(); ++j) {
-            Collider& b = *colliders[j];
-            if (j == i || b.isTrigger()) {
+        for (std::size_t j = 0; j < solids.size(); ++j) {
+            Collider& b = *solids[j];
+            if (j == i) {
                 continue;
             }
             Rigidbody* bodyB = b.attachedRigidbody();
@@ -490,7 +504,7 @@ void PhysicsWorld::Separate(const std::vector<Collider*>& colliders) {
             }
             const ColliderShape shapeA = a.shape();
             const ColliderShape shapeB = b.shape();
-            if (!HasFiniteBounds(shapeA) || !HasFiniteBounds(shapeB)) {
+            if (!IsFinite(Collider::BoundsOf(shapeA)) || !IsFinite(Collider::BoundsOf(shapeB))) {
                 continue;
             }
             Contact contact;
@@ -515,24 +529,6 @@ void PhysicsWorld::Separate(const std::vector<Collider*>& colliders) {
         }
     }
 }
-
-namespace {
-
-// A box that holds the shape; loose for rotated boxes, which is all a broad phase needs.
-Bounds ShapeBox(const ColliderShape& shape) {
-    if (shape.kind == ColliderShape::Kind::Box) {
-        const float r = shape.halfExtents.magnitude();
-        return Bounds{shape.center, {r, r, r}};
-    }
-    const Vector3 low{std::min(shape.a.x, shape.b.x), std::min(shape.a.y, shape.b.y),
-                      std::min(shape.a.z, shape.b.z)};
-    const Vector3 high{std::max(shape.a.x, shape.b.x), std::max(shape.a.y, shape.b.y),
-                       std::max(shape.a.z, shape.b.z)};
-    const Vector3 r{shape.radius, shape.radius, shape.radius};
-    return Bounds{(low + high) * 0.5f, (high - low) * 0.5f + r};
-}
-
-}  // namespace
 
 void PhysicsWorld::FillStrips() {
     const std::size_t count = boxes_.size();
@@ -610,7 +606,8 @@ void PhysicsWorld::RaiseTriggers(const std::vector<Collider*>& colliders) {
     MakeRoom(boxes_, colliders.size());
     for (Collider* collider : colliders) {
         const ColliderShape shape = collider->shape();
-        if (!HasFiniteBounds(shape)) {
+        const Bounds exact = Collider::BoundsOf(shape);
+        if (!IsFinite(exact)) {
             if (!collider->nonFinite_) {
                 collider->nonFinite_ = true;
                 Debug::LogWarning("Physics: the bounds of the collider of '" + collider->name() +
@@ -622,7 +619,7 @@ void PhysicsWorld::RaiseTriggers(const std::vector<Collider*>& colliders) {
         parts_.push_back(collider);
         partBodies_.push_back(collider->attachedRigidbody());
         shapes_.push_back(shape);
-        boxes_.push_back(ShapeBox(shape));
+        boxes_.push_back(BroadBox(shape, exact));
     }
     // Broad phase: the ground plane is cut into strips along z, and each strip's boxes are
     // swept along x, so that a collider is tested against its neighbours only, however far

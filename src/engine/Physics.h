@@ -84,7 +84,7 @@ private:
     static void Rejoin(Collider& collider);
     static void Rejoin(Rigidbody& body);
     void Integrate(float dt);
-    void Separate(const std::vector<Collider*>& colliders);
+    void Separate(const std::vector<Collider*>& solids);
     void RaiseTriggers(const std::vector<Collider*>& colliders);
     void FillStrips();
     static void Deliver(Collider& self, Collider& other, TriggerEvent event);
@@ -98,6 +98,7 @@ private:
     std::uint64_t lastOrder_ = 0;
     // Kept between steps so that a step in the steady state allocates nothing.
     std::vector<Collider*> active_;
+    std::vector<Collider*> solids_;  // those of active_ that are not triggers
     std::vector<Collider*> parts_;  // those of active_ with finite bounds
     std::vector<Rigidbody*> partBodies_;
     std::vector<ColliderShape> shapes_;
