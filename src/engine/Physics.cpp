@@ -483,6 +483,11 @@ void PhysicsWorld::ForgetDestroyed() noexcept {
     bodies_.ForgetDestroyed();
 }
 
+void PhysicsWorld::ForgetAll() noexcept {
+    colliders_.Clear();
+    bodies_.Clear();
+}
+
 // Triggers push nothing: `solids` are the step's active colliders that are not triggers.
 void PhysicsWorld::Separate(const std::vector<Collider*>& solids) {
     for (std::size_t i = 0; i < solids.size(); ++i) {

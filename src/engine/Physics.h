@@ -56,10 +56,11 @@ public:
     bool Raycast(Scene& scene, const Ray& ray, RaycastHit& hit, float maxDistance,
                  LayerMask layerMask, bool hitTriggers) const;
 
-    // Hooks from the scene: a component was attached; destroyed objects are about to be freed
-    // (allocates nothing and does not throw).
+    // Hooks from the scene: a component was attached; destroyed objects are about to be freed;
+    // every object is about to be freed. The last two allocate nothing and do not throw.
     void OnAttached(Component& component);
     void ForgetDestroyed() noexcept;
+    void ForgetAll() noexcept;
 
 private:
     friend class Collider;

@@ -89,6 +89,11 @@ public:
         members_.resize(kept);
     }
 
+    void Clear() {
+        members_.clear();
+        joining_.clear();
+    }
+
     // Before destroyed items are freed. Allocates nothing.
     void ForgetDestroyed() {
         const auto dead = [](T* item) { return item->isDestroyed(); };

@@ -344,6 +344,7 @@ void Scene::DestroyAll() {
     for (TypedComponents* typed : typedInUse_) {
         typed->members.clear();
     }
+    engine_.physics().ForgetAll();
     objects_.clear();
 }
 

@@ -776,6 +776,28 @@ TEST_F(PhysicsTest, CollidersAndBodiesDestroyedWhileWaitingToRejoinAreDropped) {
     EXPECT_EQ(Take(), std::vector<std::string>{});
 }
 
+// Makes another of its kind, with a collider and a body, whenever it is destroyed.
+class Respawner : public engine::Behaviour {
+protected:
+    void OnDestroy() override {
+        GameObject& next = gameObject().scene().CreateGameObject("again");
+        next.AddComponent<SphereCollider>();
+        next.AddComponent<Rigidbody>();
+        next.AddComponent<Respawner>();
+    }
+};
+
+// Teardown gives OnDestroy a few rounds and then frees what is left regardless: the world
+// must not keep those colliders and bodies.
+TEST_F(PhysicsTest, CollidersMadeWhileTheEngineGoesAwayAreForgotten) {
+    GameObject& first = Make("first", {0, 0, 0});
+    first.AddComponent<SphereCollider>();
+    first.AddComponent<Rigidbody>();
+    first.AddComponent<Respawner>();
+    engine_->RunFrame();
+    engine_.reset();
+}
+
 TEST_F(PhysicsTest, TriggerCallbackThatDestroysTheOtherSideStopsItsCallbacks) {
     // A coin picked up on enter: the coin's own behaviours hear nothing more.
     Zone("coin", {0, 0, 0}).gameObject().GetComponent<TriggerLog>()->onEnter = [](Collider& other) {
