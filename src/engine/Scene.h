@@ -120,6 +120,8 @@ public:
     // its parent: what is cached from the hierarchy is good while it stays the same.
     std::uint64_t structureVersion() const { return structureVersion_; }
 
+    Engine& engine() const { return engine_; }
+
 private:
     friend class Engine;
     friend class GameObject;
