@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/Physics.h"
 #include "engine/Rigidbody.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
@@ -45,6 +46,13 @@ Rigidbody* Collider::attachedRigidbody() const {
         bodyVersion_ = version;
     }
     return body_;
+}
+
+void Collider::enabled(bool value) {
+    if (value && listing_.order != 0 && !listing_.listed) {
+        PhysicsWorld::Rejoin(*this);
+    }
+    enabled_ = value;
 }
 
 bool Collider::isActive() const {

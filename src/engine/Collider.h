@@ -5,6 +5,7 @@
 #include "engine/Bounds.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/PhysicsListing.h"
 
 namespace engine {
 
@@ -41,7 +42,7 @@ struct ColliderShape {
 class Collider : public Component {
 public:
     bool enabled() const { return enabled_; }
-    void enabled(bool value) { enabled_ = value; }
+    void enabled(bool value);
     bool isTrigger() const { return isTrigger_; }
     void isTrigger(bool value) { isTrigger_ = value; }
 
@@ -57,10 +58,15 @@ public:
     static Bounds BoundsOf(const ColliderShape& shape);
 
 private:
+    friend class PhysicsWorld;
+    friend class PhysicsRoster<Collider>;
     friend void RegisterPhysicsTypes(TypeRegistry& types);
 
     bool enabled_ = true;
     bool isTrigger_ = false;
+    // Warned of bounds that are not finite, and not finite since.
+    bool nonFinite_ = false;
+    PhysicsListing listing_;
     // attachedRigidbody() as of the scene's structure version it was found in.
     mutable Rigidbody* body_ = nullptr;
     mutable std::uint64_t bodyVersion_ = 0;

@@ -336,13 +336,31 @@ void ForEachHandler(GameObject& object, F&& call) {
     }
 }
 
-void ActiveColliders(Scene& scene, std::vector<Collider*>& result) {
-    result.clear();
-    scene.ForEachObjectOfType<Collider>([&result](Collider& collider) {
-        if (collider.isActive()) {
-            result.push_back(&collider);
-        }
-    });
+// Room for n in one go (and for growth), instead of doubling up to it on the way.
+template <class T>
+void MakeRoom(std::vector<T>& list, std::size_t n) {
+    if (list.capacity() < n) {
+        list.reserve(std::max(n, 2 * list.capacity()));
+    }
+}
+
+// Centre minus and plus extents, all finite: NaN or an infinity would break the broad phase's
+// order and make the narrow phase report contacts that are not there.
+bool IsFinite(const Bounds& bounds) {
+    const Vector3 low = bounds.min();
+    const Vector3 high = bounds.max();
+    return std::isfinite(low.x) && std::isfinite(low.y) && std::isfinite(low.z) &&
+           std::isfinite(high.x) && std::isfinite(high.y) && std::isfinite(high.z);
+}
+
+// A box that holds the shape, from its exact bounds: loose for rotated boxes, which is all a
+// broad phase needs.
+Bounds BroadBox(const ColliderShape& shape, const Bounds& exact) {
+    if (shape.kind == ColliderShape::Kind::Box) {
+        const float r = shape.halfExtents.magnitude();
+        return Bounds{shape.center, {r, r, r}};
+    }
+    return exact;
 }
 
 }  // namespace
@@ -403,24 +421,84 @@ void PhysicsWorld::Step(Scene& scene, float dt) {
     if (!(dt > 0.0f)) {
         return;  // paused time: no step, as with no time passing
     }
-    const Vector3 gravity = gravity_;
-    scene.ForEachObjectOfType<Rigidbody>(
-        [gravity, dt](Rigidbody& body) { body.Integrate(gravity, dt); });
-    ActiveColliders(scene, colliders_);
-    Separate(colliders_);
-    RaiseTriggers(colliders_);
+    (void)scene;
+    Integrate(dt);
+    colliders_.Merge();
+    active_.clear();
+    solids_.clear();
+    colliders_.Retain([this](Collider& collider) {
+        if (collider.isDestroyed() || !collider.enabled_) {
+            return false;
+        }
+        if (collider.gameObject().activeInHierarchy()) {
+            active_.push_back(&collider);
+            if (!collider.isTrigger_) {
+                solids_.push_back(&collider);
+            }
+        }
+        return true;
+    });
+    Separate(solids_);
+    RaiseTriggers(active_);
 }
 
-void PhysicsWorld::Separate(const std::vector<Collider*>& colliders) {
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
-        Collider& a = *colliders[i];
+void PhysicsWorld::Integrate(float dt) {
+    // A kinematic body with nothing pending would do nothing here: it leaves the list after
+    // its step (pending forces are cleared then) until it is made dynamic or pushed again.
+    bodies_.Merge();
+    const Vector3 gravity = gravity_;
+    bodies_.Retain([gravity, dt](Rigidbody& body) {
+        if (body.isDestroyed()) {
+            return false;
+        }
+        if (!body.gameObject().activeInHierarchy()) {
+            return true;
+        }
+        body.Integrate(gravity, dt);
+        return !body.isKinematic();
+    });
+}
+
+void PhysicsWorld::OnAttached(Component& component) {
+    if (component.isBehaviour()) {
+        return;
+    }
+    if (auto* collider = dynamic_cast<Collider*>(&component)) {
+        colliders_.Attach(*collider, ++lastOrder_);
+    } else if (auto* body = dynamic_cast<Rigidbody*>(&component)) {
+        bodies_.Attach(*body, ++lastOrder_);
+    }
+}
+
+void PhysicsWorld::Rejoin(Collider& collider) {
+    collider.gameObject().scene().engine().physics().colliders_.Rejoin(collider);
+}
+
+void PhysicsWorld::Rejoin(Rigidbody& body) {
+    body.gameObject().scene().engine().physics().bodies_.Rejoin(body);
+}
+
+void PhysicsWorld::ForgetDestroyed() noexcept {
+    colliders_.ForgetDestroyed();
+    bodies_.ForgetDestroyed();
+}
+
+void PhysicsWorld::ForgetAll() noexcept {
+    colliders_.Clear();
+    bodies_.Clear();
+}
+
+// Triggers push nothing: `solids` are the step's active colliders that are not triggers.
+void PhysicsWorld::Separate(const std::vector<Collider*>& solids) {
+    for (std::size_t i = 0; i < solids.size(); ++i) {
+        Collider& a = *solids[i];
         Rigidbody* bodyA = a.attachedRigidbody();
-        if (a.isTrigger() || bodyA == nullptr || bodyA->isKinematic()) {
+        if (bodyA == nullptr || bodyA->isKinematic()) {
             continue;
         }
-        for (std::size_t j = 0; j < colliders.size(); ++j) {
-            Collider& b = *colliders[j];
-            if (j == i || b.isTrigger()) {
+        for (std::size_t j = 0; j < solids.size(); ++j) {
+            Collider& b = *solids[j];
+            if (j == i) {
                 continue;
             }
             Rigidbody* bodyB = b.attachedRigidbody();
@@ -429,8 +507,13 @@ void PhysicsWorld::Separate(const std::vector<Collider*>& colliders) {
             if (bodyB == bodyA || (bDynamic && j < i)) {
                 continue;
             }
+            const ColliderShape shapeA = a.shape();
+            const ColliderShape shapeB = b.shape();
+            if (!IsFinite(Collider::BoundsOf(shapeA)) || !IsFinite(Collider::BoundsOf(shapeB))) {
+                continue;
+            }
             Contact contact;
-            if (!Overlap(a.shape(), b.shape(), &contact) || contact.depth <= 0.0f) {
+            if (!Overlap(shapeA, shapeB, &contact) || contact.depth <= 0.0f) {
                 continue;
             }
             const Vector3 n = contact.normal;
@@ -451,24 +534,6 @@ void PhysicsWorld::Separate(const std::vector<Collider*>& colliders) {
         }
     }
 }
-
-namespace {
-
-// A box that holds the shape; loose for rotated boxes, which is all a broad phase needs.
-Bounds ShapeBox(const ColliderShape& shape) {
-    if (shape.kind == ColliderShape::Kind::Box) {
-        const float r = shape.halfExtents.magnitude();
-        return Bounds{shape.center, {r, r, r}};
-    }
-    const Vector3 low{std::min(shape.a.x, shape.b.x), std::min(shape.a.y, shape.b.y),
-                      std::min(shape.a.z, shape.b.z)};
-    const Vector3 high{std::max(shape.a.x, shape.b.x), std::max(shape.a.y, shape.b.y),
-                       std::max(shape.a.z, shape.b.z)};
-    const Vector3 r{shape.radius, shape.radius, shape.radius};
-    return Bounds{(low + high) * 0.5f, (high - low) * 0.5f + r};
-}
-
-}  // namespace
 
 void PhysicsWorld::FillStrips() {
     const std::size_t count = boxes_.size();
@@ -498,10 +563,9 @@ void PhysicsWorld::FillStrips() {
             {4.0 * static_cast<double>(*middle), span / static_cast<double>(count), span * 1e-6});
         strips = std::min(count, static_cast<std::size_t>(span / width) + 1);
     }
-    // Monotonic in z, so boxes that meet in z share a strip; NaN covers every strip.
-    const auto stripOf = [&](float z, std::size_t otherwise) {
-        if (std::isnan(z))
-            return otherwise;
+    // Monotonic in z, so boxes that meet in z share a strip. The boxes have no NaN (colliders
+    // whose bounds are not finite are left out), but a huge box may reach an infinity.
+    const auto stripOf = [&](float z) {
         const double at = std::floor((static_cast<double>(z) - low) / width);
         if (!(at > 0.0))
             return std::size_t{0};
@@ -511,8 +575,8 @@ void PhysicsWorld::FillStrips() {
     lastStrip_.resize(count);
     stripStart_.assign(strips + 1, 0);
     for (std::size_t i = 0; i < count; ++i) {
-        firstStrip_[i] = stripOf(boxes_[i].center.z - boxes_[i].extents.z, 0);
-        lastStrip_[i] = stripOf(boxes_[i].center.z + boxes_[i].extents.z, strips - 1);
+        firstStrip_[i] = stripOf(boxes_[i].center.z - boxes_[i].extents.z);
+        lastStrip_[i] = stripOf(boxes_[i].center.z + boxes_[i].extents.z);
         for (std::size_t strip = firstStrip_[i]; strip <= lastStrip_[i]; ++strip)
             ++stripStart_[strip + 1];
     }
@@ -537,13 +601,30 @@ void PhysicsWorld::FillStrips() {
 }
 
 void PhysicsWorld::RaiseTriggers(const std::vector<Collider*>& colliders) {
-    bodies_.clear();
+    parts_.clear();
+    partBodies_.clear();
     shapes_.clear();
     boxes_.clear();
+    MakeRoom(parts_, colliders.size());
+    MakeRoom(partBodies_, colliders.size());
+    MakeRoom(shapes_, colliders.size());
+    MakeRoom(boxes_, colliders.size());
     for (Collider* collider : colliders) {
-        bodies_.push_back(collider->attachedRigidbody());
-        shapes_.push_back(collider->shape());
-        boxes_.push_back(ShapeBox(shapes_.back()));
+        const ColliderShape shape = collider->shape();
+        const Bounds exact = Collider::BoundsOf(shape);
+        if (!IsFinite(exact)) {
+            if (!collider->nonFinite_) {
+                collider->nonFinite_ = true;
+                Debug::LogWarning("Physics: the bounds of the collider of '" + collider->name() +
+                                  "' are not finite; it takes part in no contact until they are");
+            }
+            continue;
+        }
+        collider->nonFinite_ = false;
+        parts_.push_back(collider);
+        partBodies_.push_back(collider->attachedRigidbody());
+        shapes_.push_back(shape);
+        boxes_.push_back(BroadBox(shape, exact));
     }
     // Broad phase: the ground plane is cut into strips along z, and each strip's boxes are
     // swept along x, so that a collider is tested against its neighbours only, however far
@@ -575,12 +656,13 @@ void PhysicsWorld::RaiseTriggers(const std::vector<Collider*>& colliders) {
                 }
                 const std::size_t i = std::min(x, y);
                 const std::size_t j = std::max(x, y);
-                Collider& a = *colliders[i];
-                Collider& b = *colliders[j];
+                Collider& a = *parts_[i];
+                Collider& b = *parts_[j];
                 if (!a.isTrigger() && !b.isTrigger()) {
                     continue;
                 }
-                if ((bodies_[i] == nullptr && bodies_[j] == nullptr) || bodies_[i] == bodies_[j]) {
+                if ((partBodies_[i] == nullptr && partBodies_[j] == nullptr) ||
+                    partBodies_[i] == partBodies_[j]) {
                     continue;
                 }
                 if (!Overlap(shapes_[i], shapes_[j])) {
@@ -640,14 +722,16 @@ bool PhysicsWorld::Raycast(Scene& scene, const Ray& ray, RaycastHit& hit, float 
     if (ray.direction == Vector3::zero()) {
         return false;
     }
+    (void)scene;
     bool found = false;
     RaycastHit best;
-    std::vector<Collider*> colliders;
-    ActiveColliders(scene, colliders);
-    for (Collider* collider : colliders) {
-        if ((!hitTriggers && collider->isTrigger()) ||
+    std::uint64_t bestOrder = 0;
+    // Every enabled collider is in one of the two lists; the second is in no order, so ties
+    // compare the add order.
+    const auto consider = [&](Collider* collider) {
+        if (!collider->isActive() || (!hitTriggers && collider->isTrigger()) ||
             !layerMask.Contains(collider->gameObject().layer())) {
-            continue;
+            return;
         }
         const ColliderShape shape = collider->shape();
         float t = 0.0f;
@@ -655,14 +739,23 @@ bool PhysicsWorld::Raycast(Scene& scene, const Ray& ray, RaycastHit& hit, float 
         const bool hitShape = shape.kind == ColliderShape::Kind::Box
                                   ? RayBox(ray, shape, t, normal)
                                   : RayCapsule(ray, shape, t, normal);
-        // Ties keep the collider made first.
-        if (hitShape && t <= maxDistance && (!found || t < best.distance)) {
+        // Ties keep the collider added first.
+        const std::uint64_t order = collider->listing_.order;
+        if (hitShape && t <= maxDistance &&
+            (!found || t < best.distance || (t == best.distance && order < bestOrder))) {
             found = true;
+            bestOrder = order;
             best.distance = t;
             best.point = ray.GetPoint(t);
             best.normal = normal;
             best.collider_ = collider;
         }
+    };
+    for (Collider* collider : colliders_.members()) {
+        consider(collider);
+    }
+    for (Collider* collider : colliders_.joining()) {
+        consider(collider);
     }
     if (found) {
         hit = best;

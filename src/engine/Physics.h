@@ -8,11 +8,13 @@
 #include "engine/Bounds.h"
 #include "engine/Collider.h"
 #include "engine/LayerMask.h"
+#include "engine/PhysicsListing.h"
 #include "engine/Ray.h"
 #include "engine/Ref.h"
 
 namespace engine {
 
+class Component;
 class Scene;
 class TypeRegistry;
 class Rigidbody;
@@ -42,7 +44,8 @@ bool Overlap(const ColliderShape& a, const ColliderShape& b, Contact* contact = 
 
 // The physics of one engine. One step per frame, in frame step 3, of the frame's scaled delta:
 // bodies are integrated in creation order, dynamic bodies are pushed out of solid colliders,
-// then trigger contacts are raised in the order of the pair's colliders' creation.
+// then trigger contacts are raised in the order of the pair's colliders' creation. A collider
+// whose bounds are not finite takes part in no contact (one warning until they are again).
 class PhysicsWorld {
 public:
     Vector3 gravity() const { return gravity_; }
@@ -53,7 +56,16 @@ public:
     bool Raycast(Scene& scene, const Ray& ray, RaycastHit& hit, float maxDistance,
                  LayerMask layerMask, bool hitTriggers) const;
 
+    // Hooks from the scene: a component was attached; destroyed objects are about to be freed;
+    // every object is about to be freed. The last two allocate nothing and do not throw.
+    void OnAttached(Component& component);
+    void ForgetDestroyed() noexcept;
+    void ForgetAll() noexcept;
+
 private:
+    friend class Collider;
+    friend class Rigidbody;
+
     struct TriggerPair {
         Ref<Collider> first;  // created first
         Ref<Collider> second;
@@ -69,16 +81,27 @@ private:
         TriggerEvent event;
     };
 
-    void Separate(const std::vector<Collider*>& colliders);
+    // For one that may take part again (in its own scene's world), if it left the list.
+    static void Rejoin(Collider& collider);
+    static void Rejoin(Rigidbody& body);
+    void Integrate(float dt);
+    void Separate(const std::vector<Collider*>& solids);
     void RaiseTriggers(const std::vector<Collider*>& colliders);
     void FillStrips();
     static void Deliver(Collider& self, Collider& other, TriggerEvent event);
 
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
     std::vector<Touch> touching_;  // by key
+    // Every enabled collider, and every body that is not kinematic or has forces pending, in
+    // add order (with some that stopped taking part since the last step).
+    PhysicsRoster<Collider> colliders_;
+    PhysicsRoster<Rigidbody> bodies_;
+    std::uint64_t lastOrder_ = 0;
     // Kept between steps so that a step in the steady state allocates nothing.
-    std::vector<Collider*> colliders_;
-    std::vector<Rigidbody*> bodies_;
+    std::vector<Collider*> active_;
+    std::vector<Collider*> solids_;  // those of active_ that are not triggers
+    std::vector<Collider*> parts_;  // those of active_ with finite bounds
+    std::vector<Rigidbody*> partBodies_;
     std::vector<ColliderShape> shapes_;
     std::vector<Bounds> boxes_;
     // The broad phase's strips: the boxes of strip s are stripEntries_[stripStart_[s] ..

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/Physics.h"
 #include "engine/Transform.h"
 
 namespace engine {
@@ -26,7 +27,17 @@ void Rigidbody::drag(float value) {
     }
 }
 
+void Rigidbody::isKinematic(bool value) {
+    if (!value && listing_.order != 0 && !listing_.listed) {
+        PhysicsWorld::Rejoin(*this);
+    }
+    isKinematic_ = value;
+}
+
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
+    if (listing_.order != 0 && !listing_.listed) {
+        PhysicsWorld::Rejoin(*this);
+    }
     switch (mode) {
         case ForceMode::Force:
             pendingAcceleration_ += force / mass_;

@@ -2,6 +2,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/PhysicsListing.h"
 
 namespace engine {
 
@@ -34,7 +35,7 @@ public:
     void drag(float value);
 
     bool isKinematic() const { return isKinematic_; }
-    void isKinematic(bool value) { isKinematic_ = value; }
+    void isKinematic(bool value);
     // Off by default: the arenas are flat and most bodies are driven by the game.
     bool useGravity() const { return useGravity_; }
     void useGravity(bool value) { useGravity_ = value; }
@@ -43,6 +44,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class PhysicsRoster<Rigidbody>;
     friend void RegisterPhysicsTypes(TypeRegistry& types);
 
     // Integrates one step of dt seconds (dynamic bodies only).
@@ -55,6 +57,8 @@ private:
     bool useGravity_ = false;
     Vector3 pendingAcceleration_;    // per second, cleared each step
     Vector3 pendingVelocityChange_;  // cleared each step
+    // A kinematic body with nothing pending leaves the step's list until that changes.
+    PhysicsListing listing_;
 };
 
 }  // namespace engine

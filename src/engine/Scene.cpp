@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/EngineError.h"
 #include "engine/GameObject.h"
+#include "engine/Physics.h"
 #include "engine/Prefab.h"
 #include "engine/RectTransform.h"
 #include "engine/Time.h"
@@ -152,6 +153,7 @@ void Scene::Register(const std::shared_ptr<GameObject>& object) {
 }
 
 void Scene::OnAttached(Component& component) {
+    engine_.physics().OnAttached(component);
     Track(component);
     Touch(component.gameObject());
     if (!component.isBehaviour()) {
@@ -335,6 +337,7 @@ void Scene::FreeDestroyed() {
     // From here on nothing allocates or throws.
     hasDestroyed_ = false;
     ++structureVersion_;
+    engine_.physics().ForgetDestroyed();
     auto dead = [](const auto* object) { return object->isDestroyed(); };
     std::erase_if(components_, dead);
     std::erase_if(behaviours_, dead);
@@ -391,6 +394,7 @@ void Scene::DestroyAll() {
     for (TypedComponents* typed : typedInUse_) {
         typed->members.clear();
     }
+    engine_.physics().ForgetAll();
     objects_.clear();
 }
 

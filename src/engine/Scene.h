@@ -123,6 +123,8 @@ public:
     // only with that object and its ancestors.
     std::uint64_t structureVersion() const { return structureVersion_; }
 
+    Engine& engine() const { return engine_; }
+
 private:
     friend class Engine;
     friend class GameObject;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -424,16 +425,24 @@ TEST_F(PhysicsTest, ContactsAmongManyCollidersAreAllFound) {
 // The broad phase against every pair tested exactly: on random fields of balls, zones of
 // all sizes and turns (one far larger than the rest, some long and thin) and trigger balls,
 // moved frame by frame, the callbacks and their order are those of the brute force, which
-// orders contacts by the pair's creation and calls the one made first first.
+// orders contacts by the pair's creation and calls the one made first first. In the broken
+// fields some colliders go to NaN, infinite or overflowing places now and then: they take part
+// in nothing (one warning each time they go), and the rest is still found exactly.
 TEST_F(PhysicsTest, ContactsAndTheirOrderEqualTestingEveryPairOnRandomFields) {
     struct Case {
         unsigned seed;
         float spread;  // half the side of the field
+        bool broken;
     };
-    const Case cases[] = {{1, 40}, {2, 40}, {3, 120}, {7, 8}, {42, 300}, {1234, 20}};
+    const Case cases[] = {{1, 40, false},   {2, 40, false},   {3, 120, false},
+                          {7, 8, false},    {42, 300, false}, {1234, 20, false},
+                          {5, 40, true},    {8, 8, true},     {99, 300, true}};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     for (const Case& c : cases) {
-        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        SCOPED_TRACE("seed " + std::to_string(c.seed) + (c.broken ? " broken" : ""));
         Restart();
+        engine::LogCapture log;
         std::mt19937 random(c.seed);
         const auto uniform = [&random](float low, float high) {
             return std::uniform_real_distribution<float>(low, high)(random);
@@ -473,16 +482,56 @@ TEST_F(PhysicsTest, ContactsAndTheirOrderEqualTestingEveryPairOnRandomFields) {
             Log(object);
             colliders.push_back(&capsule);
         }
+        std::vector<Vector3> places;
+        for (Rigidbody* ball : balls)
+            places.push_back(ball->position());
+        // Each breakable collider is put out of finite reach, or back, by set(broken); they are
+        // listed in add order, as the warnings come.
+        struct Breakable {
+            std::size_t index;
+            std::function<void(bool)> set;
+        };
+        std::vector<Breakable> breakables;
+        if (c.broken) {
+            const Vector3 badPlaces[] = {{nan, 0, 0}, {0, nan, 0}, {0, 0, nan}, {inf, 0, 0},
+                                         {0, 0, -inf}};
+            for (std::size_t k = 0; k < 5; ++k)
+                breakables.push_back({k, [&, k, bad = badPlaces[k]](bool broken) {
+                                          balls[k]->position(broken ? bad : places[k]);
+                                      }});
+            auto& zone = static_cast<BoxCollider&>(*colliders[85]);
+            breakables.push_back({85, [&zone, size = zone.size(), inf](bool broken) {
+                                      zone.size(broken ? Vector3{inf, 1, 1} : size);
+                                  }});
+            // Finite but huge: at 3e38 its far side overflows.
+            BoxCollider& huge = Zone("huge", {0, 0, 0});
+            huge.size({1e38f, 2, 1e38f});
+            colliders.push_back(&huge);
+            breakables.push_back({colliders.size() - 1, [&huge](bool broken) {
+                                      huge.transform().position(broken ? Vector3{3e38f, 0, 3e38f}
+                                                                       : Vector3{0, 0, 0});
+                                  }});
+        }
+        std::vector<bool> broken(colliders.size(), false);
         // Creation order is list order here, so a pair's key is its two list indices.
         std::vector<std::pair<std::size_t, std::size_t>> before;
         std::size_t contacts = 0;
         for (int frame = 0; frame < 6; ++frame) {
+            std::vector<std::string> expectedWarnings;
+            for (std::size_t m = 0; m < breakables.size(); ++m) {
+                const std::size_t index = breakables[m].index;
+                const bool now = (static_cast<std::size_t>(frame) + m) % 4 >= 2;
+                if (now && !broken[index])
+                    expectedWarnings.push_back(colliders[index]->gameObject().name());
+                broken[index] = now;
+                breakables[m].set(now);
+            }
             std::vector<std::pair<std::size_t, std::size_t>> now;
             for (std::size_t i = 0; i < colliders.size(); ++i) {
                 for (std::size_t j = i + 1; j < colliders.size(); ++j) {
                     Collider& a = *colliders[i];
                     Collider& b = *colliders[j];
-                    if ((a.isTrigger() || b.isTrigger()) &&
+                    if (!broken[i] && !broken[j] && (a.isTrigger() || b.isTrigger()) &&
                         (a.attachedRigidbody() != nullptr || b.attachedRigidbody() != nullptr) &&
                         engine::Overlap(a.shape(), b.shape()))
                         now.emplace_back(i, j);
@@ -504,15 +553,23 @@ TEST_F(PhysicsTest, ContactsAndTheirOrderEqualTestingEveryPairOnRandomFields) {
                 const bool is = std::binary_search(now.begin(), now.end(), pair);
                 note(pair, was && is ? "Stay" : is ? "Enter" : "Exit");
             }
+            log.Clear();
             engine_->RunFrame();
             std::vector<std::string> heard;
             for (const std::string& line : Take())
                 heard.push_back(line.substr(line.find(' ') + 1));
             ASSERT_EQ(heard, expected) << "frame " << frame;
+            const std::vector<std::string> warnings = log.messages(engine::LogType::Warning);
+            ASSERT_EQ(warnings.size(), expectedWarnings.size()) << "frame " << frame;
+            for (std::size_t k = 0; k < warnings.size(); ++k)
+                EXPECT_NE(warnings[k].find("'" + expectedWarnings[k] + "'"), std::string::npos)
+                    << warnings[k];
             contacts += now.size();
             before = now;
-            for (Rigidbody* ball : balls)
-                ball->position(ball->position() + Vector3{uniform(-3, 3), 0, uniform(-3, 3)});
+            for (std::size_t k = 0; k < balls.size(); ++k) {
+                places[k] += Vector3{uniform(-3, 3), 0, uniform(-3, 3)};
+                balls[k]->position(places[k]);
+            }
         }
         EXPECT_GT(contacts, 30u);  // the field is not empty of contacts
     }
@@ -564,6 +621,181 @@ TEST_F(PhysicsTest, ReenabledColliderEntersAgain) {
     zone.enabled(true);
     engine_->RunFrame();
     EXPECT_EQ(Take(), (std::vector<std::string>{"2 zone.Enter(ball)", "2 ball.Enter(zone)"}));
+}
+
+// A collider whose bounds stop being finite ends its contacts as if switched off, with one
+// warning naming its object; it warns again only after it was finite in between.
+TEST_F(PhysicsTest, ColliderWithoutFiniteBoundsLeavesItsContactsAndWarnsOncePerLoss) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        std::function<void(Rigidbody&)> breakIt;
+    };
+    const Case cases[] = {
+        {"NaN place", [nan](Rigidbody& ball) { ball.position({nan, 0, 0}); }},
+        {"infinite place", [inf](Rigidbody& ball) { ball.position({0, 0, -inf}); }},
+        {"finite values that overflow",
+         [](Rigidbody& ball) {
+             ball.position({1e38f, 0, 0});
+             ball.GetComponent<SphereCollider>()->radius(3e38f);
+         }},
+    };
+    const auto mend = [](Rigidbody& ball) {
+        ball.position({0, 0, 0});
+        ball.GetComponent<SphereCollider>()->radius(0.5f);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        engine::LogCapture log;
+        Zone("zone", {0, 0, 0});
+        Rigidbody& ball = Ball("ball", {0, 0, 0});
+        engine_->RunFrame();
+        EXPECT_EQ(Take(), (std::vector<std::string>{"0 zone.Enter(ball)", "0 ball.Enter(zone)"}));
+        c.breakIt(ball);
+        engine_->RunFrame();
+        EXPECT_EQ(Take(), (std::vector<std::string>{"1 zone.Exit(ball)", "1 ball.Exit(zone)"}));
+        engine_->RunFrame();
+        EXPECT_EQ(Take(), std::vector<std::string>{});
+        mend(ball);
+        engine_->RunFrame();
+        EXPECT_EQ(Take(), (std::vector<std::string>{"3 zone.Enter(ball)", "3 ball.Enter(zone)"}));
+        c.breakIt(ball);
+        engine_->RunFrame();
+        EXPECT_EQ(Take(), (std::vector<std::string>{"4 zone.Exit(ball)", "4 ball.Exit(zone)"}));
+        const std::vector<std::string> warnings = log.messages(engine::LogType::Warning);
+        ASSERT_EQ(warnings.size(), 2u);
+        for (const std::string& warning : warnings)
+            EXPECT_NE(warning.find("'ball'"), std::string::npos) << warning;
+    }
+}
+
+TEST_F(PhysicsTest, SolidColliderWithoutFiniteBoundsPushesNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        bool dynamic;  // the broken block has a dynamic body of its own
+    };
+    for (const Case& c : {Case{"static block", false}, Case{"dynamic block", true}}) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        GameObject& ballObject = Make("ball", {0, 0, 0});
+        ballObject.AddComponent<SphereCollider>();
+        Rigidbody& ball = ballObject.AddComponent<Rigidbody>();
+        GameObject& block = Make("block", {nan, 0, 0});
+        block.AddComponent<BoxCollider>().size({4, 4, 4});
+        if (c.dynamic)
+            block.AddComponent<Rigidbody>();
+        engine_->RunFrames(2);
+        EXPECT_EQ(ball.position(), Vector3::zero());
+        EXPECT_EQ(ball.velocity(), Vector3::zero());
+    }
+}
+
+// The push of each pair depends on the ones before it: a collider switched off and on again
+// takes its add-order place, whatever the order it came back in.
+TEST_F(PhysicsTest, CollidersSwitchedOnAgainKeepTheirAddOrderPlace) {
+    for (const bool toggled : {false, true}) {
+        SCOPED_TRACE(toggled ? "switched off, then on in reverse order" : "never switched");
+        Restart();
+        GameObject& ballObject = Make("ball", {0, 0, 0});
+        ballObject.AddComponent<SphereCollider>();
+        Rigidbody& ball = ballObject.AddComponent<Rigidbody>();
+        ball.isKinematic(true);
+        // Right overlaps the ball by 0.1, left by 0.3: right, then left leaves it at 0.3;
+        // the other way round at -0.1.
+        GameObject& right = Make("right", {0.9f, 0, 0});
+        auto& rightBox = right.AddComponent<BoxCollider>();
+        GameObject& left = Make("left", {-0.7f, 0, 0});
+        auto& leftBox = left.AddComponent<BoxCollider>();
+        if (toggled) {
+            rightBox.enabled(false);
+            leftBox.enabled(false);
+            engine_->RunFrame();
+            leftBox.enabled(true);
+            rightBox.enabled(true);
+        }
+        ball.isKinematic(false);
+        engine_->RunFrame();
+        EXPECT_NEAR(ball.position().x, 0.3f, 1e-5f);
+    }
+}
+
+// Bodies that would do nothing (kinematic, nothing pending) are left out of the step until
+// that changes; what they do when they come back is as if they had been stepped all along.
+TEST_F(PhysicsTest, KinematicBodiesLeftOutOfTheStepComeBackWhenTheyHaveWork) {
+    struct Case {
+        const char* name;
+        bool startInactive;
+        bool pushWhileKinematic;  // a velocity change of 4 while kinematic
+        float expectedSpeed;      // velocity 2 before
+    };
+    const Case cases[] = {
+        {"made dynamic", false, false, 2},
+        // The step clears a kinematic body's forces.
+        {"pushed while kinematic, then made dynamic", false, true, 2},
+        // An inactive body is not stepped, so it keeps them.
+        {"pushed while inactive", true, true, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        GameObject& object = Make("body", {0, 0, 0});
+        Rigidbody& body = object.AddComponent<Rigidbody>();
+        body.isKinematic(true);
+        body.velocity({2, 0, 0});
+        object.SetActive(!c.startInactive);
+        engine_->RunFrames(2);
+        if (c.pushWhileKinematic)
+            body.AddForce({4, 0, 0}, ForceMode::VelocityChange);
+        engine_->RunFrame();
+        EXPECT_EQ(body.position(), Vector3::zero());
+        object.SetActive(true);
+        body.isKinematic(false);
+        engine_->RunFrame();
+        EXPECT_FLOAT_EQ(body.velocity().x, c.expectedSpeed);
+        EXPECT_FLOAT_EQ(body.position().x, c.expectedSpeed * 0.25f);
+    }
+}
+
+// Switched on (or pushed) and destroyed before the next step: freed with nothing left behind.
+TEST_F(PhysicsTest, CollidersAndBodiesDestroyedWhileWaitingToRejoinAreDropped) {
+    BoxCollider& zone = Zone("zone", {0, 0, 0});
+    Rigidbody& ball = Ball("ball", {3, 0, 0});
+    Rigidbody& other = Ball("other", {0, 0, 0});
+    zone.enabled(false);
+    engine_->RunFrame();
+    zone.enabled(true);
+    ball.AddForce({1, 0, 0}, ForceMode::VelocityChange);
+    engine::Object::Destroy(zone);
+    engine::Object::Destroy(ball.gameObject());
+    engine_->RunFrames(2);
+    other.position({0.1f, 0, 0});
+    engine_->RunFrame();
+    EXPECT_EQ(Take(), std::vector<std::string>{});
+}
+
+// Makes another of its kind, with a collider and a body, whenever it is destroyed.
+class Respawner : public engine::Behaviour {
+protected:
+    void OnDestroy() override {
+        GameObject& next = gameObject().scene().CreateGameObject("again");
+        next.AddComponent<SphereCollider>();
+        next.AddComponent<Rigidbody>();
+        next.AddComponent<Respawner>();
+    }
+};
+
+// Teardown gives OnDestroy a few rounds and then frees what is left regardless: the world
+// must not keep those colliders and bodies.
+TEST_F(PhysicsTest, CollidersMadeWhileTheEngineGoesAwayAreForgotten) {
+    GameObject& first = Make("first", {0, 0, 0});
+    first.AddComponent<SphereCollider>();
+    first.AddComponent<Rigidbody>();
+    first.AddComponent<Respawner>();
+    engine_->RunFrame();
+    engine_.reset();
 }
 
 TEST_F(PhysicsTest, TriggerCallbackThatDestroysTheOtherSideStopsItsCallbacks) {
