@@ -60,10 +60,14 @@ private:
     friend class Entity;
 
     void CheckIndex(int index) const;
+    const ComponentType* TypeOf(int index) const;
+    [[noreturn]] void ThrowForeignPooled(int index) const;
     void OnComponentAdded(Entity& entity, int index, IComponent* component);
     void OnComponentRemoved(Entity& entity, int index, IComponent* previous);
     void OnComponentReplaced(Entity& entity, int index, IComponent* previous,
                              IComponent* replacement);
+    // One step of a destroy, whose room PrepareDestroy made.
+    void RemovePrepared(Entity& entity, int index, IComponent* previous);
     void OnEntityDestroyed(Entity& entity);
     void OnEntityReleased(Entity& entity);
 
@@ -71,16 +75,17 @@ private:
         IGroup* group;
         IGroup::Change change;
     };
-    // Pushes the membership changes a change of the index makes; whether one may be refused.
-    bool CollectChanges(Entity& entity, int index);
+    // Pushes the membership changes a change of the index makes (room for them is made first).
+    void ReservePending(std::size_t start, int index);
+    void CollectChanges(Entity& entity, int index);
+    void PreparePending(std::size_t start, Entity& entity, int index, IComponent* previous,
+                        IComponent* current);
+    void PrepareDestroy(Entity& entity);
     void ApplyPending(std::size_t start, Entity& entity);
-    template <class Undo>
-    void CollectAndCheck(std::size_t start, Entity& entity, int index, IComponent* previous,
-                         IComponent* current, Undo&& undo);
-    void CheckPending(std::size_t start, Entity& entity, int index, IComponent* previous,
-                      IComponent* current);
     void RaisePending(std::size_t start, Entity& entity, int index, IComponent* previous,
                       IComponent* current);
+    void FinishRemoval(std::size_t start, Entity& entity, int index, IComponent* previous);
+    void TakeOffPool(int index, IComponent* component);
 
     const int totalComponents_;
     const int startCreationIndex_;
@@ -116,6 +121,11 @@ private:
     std::unordered_map<Matcher, IGroup*, MatcherHash> groupsByMatcher_;
     std::vector<std::vector<IGroup*>> groupsForIndex_;
     std::vector<PendingEvent> pending_;
+    struct Departure {
+        IGroup* group;
+        int index;  // the component whose removal takes the entity out of the group
+    };
+    std::vector<Departure> departures_;  // scratch of PrepareDestroy
 
     std::unordered_map<std::string, std::unique_ptr<IEntityIndex>> entityIndices_;
     std::shared_ptr<int> lifetime_;
