@@ -260,11 +260,11 @@ void Entity::Destroy() {
     destroying_ = true;
     try {
         onDestroyEntity_.Raise(*this);
+        context_->OnEntityDestroyed(*this);
     } catch (...) {
         destroying_ = false;
         throw;
     }
-    context_->OnEntityDestroyed(*this);
     destroying_ = false;
 }
 
