@@ -2,7 +2,9 @@
 // shared flag instances, listener lists and the misuse they refuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "Generated/Contexts.h"
 
@@ -94,6 +96,55 @@ TEST_F(GameEntityTest, MisuseIsRefusedWithTheEntityTheComponentAndAHint) {
     EXPECT_EQ(e->maxSpeed().value, 2);
     EXPECT_THROW(e->HasComponent(GameComponentsLookup::TotalComponents),
                  ecs::ComponentIndexOutOfRangeException);
+}
+
+// An object of another class on a pool is refused where a setter takes it, not written
+// through the wrong type: the setter names the component, the object leaves the pool, and
+// the next setter of that index works.
+TEST_F(GameEntityTest, AForeignObjectOnAPoolIsRefusedAndTakenOffIt) {
+    Core::DataStorage::DataKeyComponent key;
+    PlayerComponent flag;
+    struct Case {
+        const char* what;
+        int index;
+        ecs::IComponent* foreign;
+        void (*set)(GameEntity&);
+        bool (*has)(const GameEntity&);
+    };
+    const Case cases[] = {
+        {"data setter", GameComponentsLookup::DataKey, &flag,
+         [](GameEntity& e) { e.AddDataKey("a key longer than any short string buffer"); },
+         [](const GameEntity& e) { return e.hasDataKey(); }},
+        {"replace", GameComponentsLookup::DataKey, &flag,
+         [](GameEntity& e) { e.ReplaceDataKey("k"); },
+         [](const GameEntity& e) { return e.hasDataKey(); }},
+        {"flag", GameComponentsLookup::Player, &key, [](GameEntity& e) { e.isPlayer(true); },
+         [](const GameEntity& e) { return e.isPlayer(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameEntity* e = game.CreateEntity();
+        auto& pool = game.GetComponentPool(c.index);
+        pool.push_back(c.foreign);
+        try {
+            c.set(*e);
+            ADD_FAILURE() << "the foreign object was taken";
+        } catch (const ecs::InvalidCastException& error) {
+            EXPECT_NE(
+                std::string(error.what())
+                    .find(
+                        "'" +
+                        GameComponentsLookup::componentNames()[static_cast<std::size_t>(c.index)] +
+                        "'"),
+                std::string::npos)
+                << error.what();
+        }
+        EXPECT_FALSE(c.has(*e));
+        EXPECT_TRUE(std::find(pool.begin(), pool.end(), c.foreign) == pool.end());
+        c.set(*e);
+        EXPECT_TRUE(c.has(*e));
+        e->Destroy();
+    }
 }
 
 TEST_F(GameEntityTest, ADestroyedEntityReadsEmptyAndRefusesChanges) {
