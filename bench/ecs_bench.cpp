@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Generated/Contexts.h"
 #include "ecs/Ecs.h"
 
 namespace {
@@ -354,6 +355,75 @@ void BM_RemoveEveryMemberOfAGroup(benchmark::State& state) {
     Elements(state, n);
 }
 BENCHMARK(BM_RemoveEveryMemberOfAGroup)->Arg(1000)->Arg(5000)->Arg(20000);
+
+// The same paths on the game's own Game context (187 indices), with entities shaped like its
+// enemies and the groups its systems keep over them.
+struct GameWorld {
+    std::shared_ptr<Contexts> contexts = std::make_shared<Contexts>();
+    GameContext& game = contexts->game();
+    ecs::Group<GameEntity>& enemies = game.GetGroup(GameMatcher::Enemy());
+    ecs::Group<GameEntity>& living =
+        game.GetGroup(GameMatcher::AnyOf({GameMatcher::Enemy()}).NoneOf({GameMatcher::UnitDead()}));
+    ecs::Group<GameEntity>& speeds = game.GetGroup(GameMatcher::MaxSpeed());
+    int next = 0;
+
+    GameEntity* MakeEnemy() {
+        GameEntity* e = game.CreateEntity();
+        e->AddHashCode(++next);
+        e->isGameLevelCleanup(true);
+        e->isEnemy(true);
+        e->AddMaxSpeed(3.5f);
+        e->AddPosition(engine::Vector3{static_cast<float>(next), 0, 0});
+        return e;
+    }
+};
+
+void BM_GameIterateEnemyGroupOf10000(benchmark::State& state) {
+    GameWorld world;
+    for (int i = 0; i < 10000; ++i)
+        world.MakeEnemy();
+    AllocationCounter counter;
+    for (auto _ : state) {
+        float sum = 0;
+        for (GameEntity* e : world.enemies)
+            sum += e->position().value.x;
+        benchmark::DoNotOptimize(sum);
+    }
+    counter.Report(state);
+    Elements(state, world.enemies.count());
+}
+BENCHMARK(BM_GameIterateEnemyGroupOf10000);
+
+void BM_GameCreateAndDestroyEnemy(benchmark::State& state) {
+    GameWorld world;
+    auto round = [&world] { world.MakeEnemy()->Destroy(); };
+    round();  // warm-up: the entity and its components come from the pools afterwards
+    AllocationCounter counter;
+    for (auto _ : state)
+        round();
+    counter.Report(state);
+    Elements(state, 1);
+}
+BENCHMARK(BM_GameCreateAndDestroyEnemy);
+
+void BM_GameReplaceOnWatchedEnemy(benchmark::State& state) {
+    GameWorld world;
+    auto collector = world.game.CreateCollector(GameMatcher::Position());
+    GameEntity* e = world.MakeEnemy();
+    float x = 0;
+    auto round = [&] {
+        e->ReplacePosition(engine::Vector3{++x, 0, 0});
+        collector->ClearCollectedEntities();
+    };
+    for (int i = 0; i < 3; ++i)
+        round();
+    AllocationCounter counter;
+    for (auto _ : state)
+        round();
+    counter.Report(state);
+    Elements(state, 1);
+}
+BENCHMARK(BM_GameReplaceOnWatchedEnemy);
 
 // Prints beside each case its time per element over the baseline's.
 class RatioReporter final : public benchmark::ConsoleReporter {

@@ -129,11 +129,18 @@ public:
     }
     void CheckEntityUpdated(IGroup& group, Entity& entity, int, IComponent*, IComponent*) override {
         // An update is heard as a removal and an addition.
-        if (Wants(group, true) || Wants(group, false))
+        if (WantsAny(group))
             MakeRoomFor(entity);
     }
 
 private:
+    bool WantsAny(const IGroup& group) const {
+        for (const IGroup* g : groups_) {
+            if (g == &group)
+                return true;
+        }
+        return false;
+    }
     bool Wants(const IGroup& group, bool added) const {
         for (std::size_t i = 0; i < groups_.size(); ++i) {
             if (groups_[i] != &group)

@@ -9,15 +9,20 @@ namespace {
 // Room for `size` elements, growing by doubling: room made one element at a time would copy
 // the whole list for every element.
 template <typename T>
-void ReserveFor(std::vector<T>& list, std::size_t size) {
-    if (list.capacity() < size)
-        list.reserve(size < 2 * list.capacity() ? 2 * list.capacity() : size);
+[[gnu::noinline]] void Grow(std::vector<T>& list, std::size_t size) {
+    list.reserve(size < 2 * list.capacity() ? 2 * list.capacity() : size);
 }
 
 template <typename T>
-void ReserveOneMore(std::vector<T>& list) {
-    if (list.size() == list.capacity())
-        list.reserve(list.capacity() < 16 ? 16 : list.capacity() * 2);
+inline void ReserveFor(std::vector<T>& list, std::size_t size) {
+    if (list.capacity() < size) [[unlikely]]
+        Grow(list, size);
+}
+
+template <typename T>
+inline void ReserveOneMore(std::vector<T>& list) {
+    if (list.size() == list.capacity()) [[unlikely]]
+        Grow(list, list.capacity() < 16 ? 16 : list.capacity() + 1);
 }
 
 // Runs f when the scope ends, however it ends.
@@ -237,39 +242,38 @@ IGroup& Context::GetGroupBase(const Matcher& matcher,
     return *raw;
 }
 
-void Context::ReservePending(std::size_t start, int index) {
-    ReserveFor(pending_, start + groupsForIndex_[static_cast<std::size_t>(index)].size());
-}
-
-void Context::CollectChanges(Entity& entity, int index) {
+bool Context::CollectChanges(Entity& entity, int index) {
+    bool checked = false;
     for (IGroup* g : groupsForIndex_[static_cast<std::size_t>(index)]) {
         const bool member = g->IsMember(entity);
         const bool matches = entity.isEnabled() && g->matcher().Matches(entity);
-        if (matches != member)
+        if (matches != member) {
+            if (matches)
+                g->ReserveMember(entity);
             pending_.push_back({g, matches ? IGroup::Change::Added : IGroup::Change::Removed});
+            checked = checked || g->hasCheckers();
+        }
     }
+    return checked;
 }
 
-// Makes room in every group the entity enters, and lets the observers of every group that
-// changes check the change (an index may refuse it) and make their own room. Whatever it
-// throws, nothing has changed yet.
+// Lets the observers of every group that changes check the change (an index may refuse
+// it) and make their own room. Whatever it throws, nothing has changed yet.
 void Context::PreparePending(std::size_t start, Entity& entity, int index, IComponent* previous,
                              IComponent* current) {
     for (std::size_t k = start; k < pending_.size(); ++k) {
-        const PendingEvent ev = pending_[k];
+        const PendingEvent ev = Pending(k);
+        if (!ev.group->hasCheckers())
+            continue;
         switch (ev.change) {
             case IGroup::Change::Added:
-                ev.group->ReserveMember(entity);
-                if (ev.group->hasCheckers())
-                    ev.group->CheckAdded(entity, index, current);
+                ev.group->CheckAdded(entity, index, current);
                 break;
             case IGroup::Change::Removed:
-                if (ev.group->hasCheckers())
-                    ev.group->CheckRemoved(entity, index, previous);
+                ev.group->CheckRemoved(entity, index, previous);
                 break;
             default:
-                if (ev.group->hasCheckers())
-                    ev.group->CheckUpdated(entity, index, previous, current);
+                ev.group->CheckUpdated(entity, index, previous, current);
                 break;
         }
     }
@@ -277,7 +281,7 @@ void Context::PreparePending(std::size_t start, Entity& entity, int index, IComp
 
 void Context::ApplyPending(std::size_t start, Entity& entity) {
     for (std::size_t k = start; k < pending_.size(); ++k) {
-        const PendingEvent ev = pending_[k];
+        const PendingEvent ev = Pending(k);
         if (ev.change == IGroup::Change::Added) {
             ev.group->AddSilently(entity);
         } else {
@@ -292,7 +296,7 @@ void Context::RaisePending(std::size_t start, Entity& entity, int index, ICompon
     const std::size_t end = pending_.size();
     try {
         for (std::size_t k = start; k < end; ++k) {
-            const PendingEvent ev = pending_[k];
+            const PendingEvent ev = Pending(k);
             switch (ev.change) {
                 case IGroup::Change::Added:
                     ev.group->RaiseAdded(entity, index, current);
@@ -312,24 +316,32 @@ void Context::RaisePending(std::size_t start, Entity& entity, int index, ICompon
     pending_.resize(start);
 }
 
-void Context::TakeOffPool(int index, IComponent* component) {
-    auto& pool = pools_[static_cast<std::size_t>(index)];
-    if (!pool.empty() && pool.back() == component)
-        pool.pop_back();
+// Only when a nested change (a listener's) used the room up: without the memory, the object
+// stays with the context that made it, unused.
+void Context::PoolWithoutRoom(std::vector<IComponent*>& pool, IComponent* previous) noexcept {
+    try {
+        pool.push_back(previous);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 // Each change is made in three steps: room is made in every list it touches and the
 // observers that may refuse it check it (a failure or a refusal puts the entity back as it
 // was), then the groups change, then they raise their events. The object a change takes
-// stays on its pool until the groups change.
+// stays on its pool until the groups change. An index no group watches needs none of it.
 void Context::OnComponentAdded(Entity& entity, int index, IComponent* component) {
+    if (groupsForIndex_[static_cast<std::size_t>(index)].empty()) {
+        entity.Put(index, component);
+        TakeOffPool(index, component);
+        return;
+    }
     const std::size_t start = pending_.size();
     Finally endChange([&entity] { entity.pendingOwners_ = 0; });
     ReservePending(start, index);
     entity.Put(index, component);
     try {
-        CollectChanges(entity, index);
-        PreparePending(start, entity, index, component, component);
+        if (CollectChanges(entity, index))
+            PreparePending(start, entity, index, component, component);
     } catch (...) {
         pending_.resize(start);
         entity.Clear(index);
@@ -342,14 +354,19 @@ void Context::OnComponentAdded(Entity& entity, int index, IComponent* component)
 }
 
 void Context::OnComponentRemoved(Entity& entity, int index, IComponent* previous) {
+    ReserveOneMore(pools_[static_cast<std::size_t>(index)]);
+    if (groupsForIndex_[static_cast<std::size_t>(index)].empty()) {
+        entity.Clear(index);
+        PoolPrevious(index, previous);
+        return;
+    }
     const std::size_t start = pending_.size();
     Finally endChange([&entity] { entity.pendingOwners_ = 0; });
     ReservePending(start, index);
-    ReserveOneMore(pools_[static_cast<std::size_t>(index)]);
     entity.Clear(index);
     try {
-        CollectChanges(entity, index);
-        PreparePending(start, entity, index, previous, previous);
+        if (CollectChanges(entity, index))
+            PreparePending(start, entity, index, previous, previous);
     } catch (...) {
         pending_.resize(start);
         entity.Put(index, previous);
@@ -359,6 +376,10 @@ void Context::OnComponentRemoved(Entity& entity, int index, IComponent* previous
 }
 
 void Context::RemovePrepared(Entity& entity, int index, IComponent* previous) {
+    if (groupsForIndex_[static_cast<std::size_t>(index)].empty()) {
+        PoolPrevious(index, previous);
+        return;
+    }
     const std::size_t start = pending_.size();
     CollectChanges(entity, index);
     FinishRemoval(start, entity, index, previous);
@@ -370,27 +391,39 @@ void Context::FinishRemoval(std::size_t start, Entity& entity, int index, ICompo
     try {
         RaisePending(start, entity, index, previous, previous);
     } catch (...) {
-        entity.ReturnToPool(index, previous);
+        PoolPrevious(index, previous);
         throw;
     }
-    entity.ReturnToPool(index, previous);
+    PoolPrevious(index, previous);
 }
 
 void Context::OnComponentReplaced(Entity& entity, int index, IComponent* previous,
                                   IComponent* replacement) {
+    ReserveOneMore(pools_[static_cast<std::size_t>(index)]);
+    auto& groups = groupsForIndex_[static_cast<std::size_t>(index)];
+    if (groups.empty()) {
+        entity.components_[static_cast<std::size_t>(index)] = replacement;
+        TakeOffPool(index, replacement);
+        if (previous != replacement)
+            PoolPrevious(index, previous);
+        return;
+    }
     // Presence does not change, so neither does membership: every group holding the
     // entity sees it updated.
     const std::size_t start = pending_.size();
     Finally endChange([&entity] { entity.pendingOwners_ = 0; });
     ReservePending(start, index);
-    ReserveOneMore(pools_[static_cast<std::size_t>(index)]);
     entity.components_[static_cast<std::size_t>(index)] = replacement;
-    for (IGroup* g : groupsForIndex_[static_cast<std::size_t>(index)]) {
-        if (g->IsMember(entity))
+    bool checked = false;
+    for (IGroup* g : groups) {
+        if (g->IsMember(entity)) {
             pending_.push_back({g, IGroup::Change::Updated});
+            checked = checked || g->hasCheckers();
+        }
     }
     try {
-        PreparePending(start, entity, index, previous, replacement);
+        if (checked)
+            PreparePending(start, entity, index, previous, replacement);
     } catch (...) {
         pending_.resize(start);
         entity.components_[static_cast<std::size_t>(index)] = previous;
@@ -403,11 +436,11 @@ void Context::OnComponentReplaced(Entity& entity, int index, IComponent* previou
         RaisePending(start, entity, index, previous, replacement);
     } catch (...) {
         if (previous != replacement)
-            entity.ReturnToPool(index, previous);
+            PoolPrevious(index, previous);
         throw;
     }
     if (previous != replacement)
-        entity.ReturnToPool(index, previous);
+        PoolPrevious(index, previous);
 }
 
 // Room for every step of a destroy, and the checks of every group the entity leaves, before
@@ -417,9 +450,11 @@ void Context::PrepareDestroy(Entity& entity) {
     std::size_t widest = 0;
     departures_.clear();
     entity.EachHeld([&](int i) {
-        const auto& groups = groupsForIndex_[static_cast<std::size_t>(i)];
-        widest = groups.size() > widest ? groups.size() : widest;
         ReserveOneMore(pools_[static_cast<std::size_t>(i)]);
+        const auto& groups = groupsForIndex_[static_cast<std::size_t>(i)];
+        if (groups.empty())
+            return;
+        widest = groups.size() > widest ? groups.size() : widest;
         for (IGroup* g : groups) {
             if (!g->IsMember(entity))
                 continue;
@@ -430,11 +465,14 @@ void Context::PrepareDestroy(Entity& entity) {
                 departures_.push_back({g, i});
         }
     });
+    if (widest == 0)
+        return;
     ReserveFor(pending_, pending_.size() + widest);
     for (const Departure& d : departures_) {
-        if (d.group->hasCheckers())
+        if (d.group->hasCheckers()) {
             d.group->CheckRemoved(entity, d.index,
                                   entity.components_[static_cast<std::size_t>(d.index)]);
+        }
     }
 }
 

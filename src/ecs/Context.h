@@ -75,9 +75,17 @@ private:
         IGroup* group;
         IGroup::Change change;
     };
+    // Field by field: the event was just pushed, and a load wider than the store that wrote
+    // the change (the struct's padded second word) waits for the store to finish.
+    PendingEvent Pending(std::size_t k) const { return {pending_[k].group, pending_[k].change}; }
     // Pushes the membership changes a change of the index makes (room for them is made first).
-    void ReservePending(std::size_t start, int index);
-    void CollectChanges(Entity& entity, int index);
+    void ReservePending(std::size_t start, int index) {
+        const std::size_t size = start + groupsForIndex_[static_cast<std::size_t>(index)].size();
+        if (pending_.capacity() < size) [[unlikely]]
+            pending_.reserve(size < 2 * pending_.capacity() ? 2 * pending_.capacity() : size);
+    }
+    // Also makes room in every group the entity enters; whether an observer checks a change.
+    bool CollectChanges(Entity& entity, int index);
     void PreparePending(std::size_t start, Entity& entity, int index, IComponent* previous,
                         IComponent* current);
     void PrepareDestroy(Entity& entity);
@@ -85,7 +93,21 @@ private:
     void RaisePending(std::size_t start, Entity& entity, int index, IComponent* previous,
                       IComponent* current);
     void FinishRemoval(std::size_t start, Entity& entity, int index, IComponent* previous);
-    void TakeOffPool(int index, IComponent* component);
+    void TakeOffPool(int index, IComponent* component) {
+        auto& pool = pools_[static_cast<std::size_t>(index)];
+        if (!pool.empty() && pool.back() == component)
+            pool.pop_back();
+    }
+    // Pools an object taken off an entity, into room made before the change.
+    [[gnu::always_inline]] void PoolPrevious(int index, IComponent* previous) noexcept {
+        auto& pool = pools_[static_cast<std::size_t>(index)];
+        if (pool.size() < pool.capacity()) [[likely]] {
+            pool.push_back(previous);
+            return;
+        }
+        PoolWithoutRoom(pool, previous);
+    }
+    static void PoolWithoutRoom(std::vector<IComponent*>& pool, IComponent* previous) noexcept;
 
     const int totalComponents_;
     const int startCreationIndex_;

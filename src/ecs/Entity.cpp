@@ -26,7 +26,12 @@ void Entity::Initialize(Context* context, int slot, int creationIndex, int total
     slot_ = slot;
     // The lists first: a failed allocation leaves the entity unused.
     components_.assign(static_cast<std::size_t>(totalComponents), nullptr);
-    mask_.assign((static_cast<std::size_t>(totalComponents) + 63) / 64, 0);
+    const std::size_t words = (static_cast<std::size_t>(totalComponents) + 63) / 64;
+    if (words > kInlineMaskWords) {
+        heapMask_ = std::make_unique<std::uint64_t[]>(words);
+        mask_ = heapMask_.get();
+    }
+    maskWords_ = words;
     totalComponents_ = totalComponents;
     pools_ = pools;
     if (aerc != nullptr) {

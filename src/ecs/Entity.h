@@ -103,7 +103,14 @@ public:
     bool IsRetainedBy(const void* owner) const { return aerc_->IsRetainedBy(owner); }
     // Makes room for one more owner than room was made for in the change under way, so that
     // the observers of a change can make room before it and retain after it without failing.
-    void ReserveRetain() { aerc_->ReserveOwners(++pendingOwners_); }
+    void ReserveRetain() {
+        ++pendingOwners_;
+        if (aerc_ == &ownerSet_) {
+            ownerSet_.ReserveOwners(pendingOwners_);
+        } else {
+            aerc_->ReserveOwners(pendingOwners_);
+        }
+    }
     const IAERC& aerc() const { return *aerc_; }
 
     void Destroy();
@@ -195,7 +202,7 @@ private:
     // each call, so f may remove (or add) components on the way.
     template <class F>
     void EachHeld(F&& f) const {
-        for (std::size_t word = 0; word < mask_.size(); ++word) {
+        for (std::size_t word = 0; word < maskWords_; ++word) {
             std::uint64_t bits = mask_[word];
             while (bits != 0) {
                 const auto bit = static_cast<std::size_t>(__builtin_ctzll(bits));
@@ -207,7 +214,13 @@ private:
 
     Context* context_ = nullptr;
     std::vector<IComponent*> components_;
-    std::vector<std::uint64_t> mask_;            // a bit per held index
+    // A bit per held index, in the entity itself where the context is small enough (the
+    // game's largest is), so that a change touches no other memory for it.
+    static constexpr std::size_t kInlineMaskWords = 3;
+    std::uint64_t* mask_ = inlineMask_;
+    std::size_t maskWords_ = 0;
+    std::uint64_t inlineMask_[kInlineMaskWords] = {};
+    std::unique_ptr<std::uint64_t[]> heapMask_;
     std::vector<IComponent*>* pools_ = nullptr;  // the context's, by index
     int totalComponents_ = 0;
     int componentCount_ = 0;

@@ -9,7 +9,7 @@ bool IGroup::ContainsEntity(const Entity& entity) const {
     return IsMember(entity);
 }
 
-void IGroup::ReserveMember(const Entity& entity) {
+void IGroup::GrowFor(const Entity& entity) {
     const auto slot = static_cast<std::size_t>(entity.slot());
     if (slot >= positions_.size())
         positions_.resize(slot + 1, -1);  // grows by doubling, as the list does

@@ -78,7 +78,11 @@ public:
     void RaiseRemoved(Entity& entity, int index, IComponent* component);
     void RaiseUpdated(Entity& entity, int index, IComponent* previous, IComponent* current);
     // Room for the entity, so that AddSilently cannot fail.
-    void ReserveMember(const Entity& entity);
+    void ReserveMember(const Entity& entity) {
+        if (static_cast<std::size_t>(entity.slot()) >= positions_.size() ||
+            entities_.size() == entities_.capacity()) [[unlikely]]
+            GrowFor(entity);
+    }
     void AddSilently(Entity& entity);
     void RemoveSilently(Entity& entity);
     // Whether an observer may refuse a change, and the checks that let it.
@@ -106,6 +110,7 @@ private:
     void EachObserver(F&& f);
     void CompactObservers();
     void CloseHoles();
+    void GrowFor(const Entity& entity);
 
     Matcher matcher_;
     std::vector<int> positions_;  // by entity slot: index in entities_, or -1
