@@ -210,6 +210,19 @@ void Elements(benchmark::State& state, double n) {
     state.counters["elements"] = n;
 }
 
+// Times one round per iteration, after `warmUps` untimed ones (the pools fill and the lists
+// reach their size), counting the allocations of the timed ones.
+template <class Round>
+void TimeRounds(benchmark::State& state, Round&& round, int warmUps) {
+    for (int i = 0; i < warmUps; ++i)
+        round();
+    AllocationCounter counter;
+    for (auto _ : state)
+        round();
+    counter.Report(state);
+    Elements(state, 1);
+}
+
 // The yardstick: a plain sum over 10,000 floats.
 void BM_BaselineSumOfAVectorOf10000Floats(benchmark::State& state) {
     std::vector<float> values(10000);
@@ -234,12 +247,8 @@ void BM_CreateAndDestroyEntityWithThreeComponents(benchmark::State& state) {
         e->AddName("enemy");
         e->Destroy();
     };
-    round();  // warm-up: the entity and its components come from the pools afterwards
-    AllocationCounter counter;
-    for (auto _ : state)
-        round();
-    counter.Report(state);
-    Elements(state, 1);
+    // After one round the entity and its components come from the pools.
+    TimeRounds(state, round, 1);
 }
 BENCHMARK(BM_CreateAndDestroyEntityWithThreeComponents);
 
@@ -254,14 +263,8 @@ void BM_ReplaceOnWatchedEntity(benchmark::State& state) {
         e->ReplaceHealth(++value);
         collector->ClearCollectedEntities();
     };
-    for (int i = 0; i < 3; ++i)
-        round();
-    AllocationCounter counter;
-    for (auto _ : state)
-        round();
-    counter.Report(state);
+    TimeRounds(state, round, 3);
     benchmark::DoNotOptimize(group.count());
-    Elements(state, 1);
 }
 BENCHMARK(BM_ReplaceOnWatchedEntity);
 
@@ -324,13 +327,7 @@ void BM_DispatchEventToTwoListeners(benchmark::State& state) {
         e->ReplaceHealth(++value);
         Run(system);
     };
-    for (int i = 0; i < 3; ++i)
-        round();
-    AllocationCounter counter;
-    for (auto _ : state)
-        round();
-    counter.Report(state);
-    Elements(state, 1);
+    TimeRounds(state, round, 3);
 }
 BENCHMARK(BM_DispatchEventToTwoListeners);
 
@@ -396,13 +393,8 @@ BENCHMARK(BM_GameIterateEnemyGroupOf10000);
 
 void BM_GameCreateAndDestroyEnemy(benchmark::State& state) {
     GameWorld world;
-    auto round = [&world] { world.MakeEnemy()->Destroy(); };
-    round();  // warm-up: the entity and its components come from the pools afterwards
-    AllocationCounter counter;
-    for (auto _ : state)
-        round();
-    counter.Report(state);
-    Elements(state, 1);
+    TimeRounds(
+        state, [&world] { world.MakeEnemy()->Destroy(); }, 1);
 }
 BENCHMARK(BM_GameCreateAndDestroyEnemy);
 
@@ -415,13 +407,7 @@ void BM_GameReplaceOnWatchedEnemy(benchmark::State& state) {
         e->ReplacePosition(engine::Vector3{++x, 0, 0});
         collector->ClearCollectedEntities();
     };
-    for (int i = 0; i < 3; ++i)
-        round();
-    AllocationCounter counter;
-    for (auto _ : state)
-        round();
-    counter.Report(state);
-    Elements(state, 1);
+    TimeRounds(state, round, 3);
 }
 BENCHMARK(BM_GameReplaceOnWatchedEnemy);
 
