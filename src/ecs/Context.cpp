@@ -414,16 +414,14 @@ void Context::OnComponentReplaced(Entity& entity, int index, IComponent* previou
     Finally endChange([&entity] { entity.pendingOwners_ = 0; });
     ReservePending(start, index);
     entity.components_[static_cast<std::size_t>(index)] = replacement;
-    bool checked = false;
-    for (IGroup* g : groups) {
-        if (g->IsMember(entity)) {
-            pending_.push_back({g, IGroup::Change::Updated});
-            checked = checked || g->hasCheckers();
-        }
-    }
     try {
-        if (checked)
-            PreparePending(start, entity, index, previous, replacement);
+        for (IGroup* g : groups) {
+            if (g->IsMember(entity)) {
+                pending_.push_back({g, IGroup::Change::Updated});
+                if (g->hasCheckers())
+                    g->CheckUpdated(entity, index, previous, replacement);
+            }
+        }
     } catch (...) {
         pending_.resize(start);
         entity.components_[static_cast<std::size_t>(index)] = previous;

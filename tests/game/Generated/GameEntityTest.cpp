@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Generated/Contexts.h"
 
@@ -145,6 +147,43 @@ TEST_F(GameEntityTest, AForeignObjectOnAPoolIsRefusedAndTakenOffIt) {
         EXPECT_TRUE(c.has(*e));
         e->Destroy();
     }
+}
+
+// Destroy and remove-all take off only what the entity holds, in index order, wherever in
+// the 187 indices it lies.
+TEST_F(GameEntityTest, DestroyAndRemoveAllTakeTheHeldComponentsOffInIndexOrder) {
+    struct Order : ecs::IGroupObserver {
+        std::vector<int> removed;
+        void OnEntityRemoved(ecs::IGroup&, ecs::Entity&, int index, ecs::IComponent*) override {
+            removed.push_back(index);
+        }
+    } order;
+    using L = GameComponentsLookup;
+    const std::vector<int> held = {L::ActivateSearching, L::Position, L::Enemy, L::Hp, L::MaxSpeed};
+    for (int index : held)
+        game.GetGroup(ecs::AllOf({index})).AddObserver(&order);
+    const std::vector<std::pair<const char*, void (*)(GameEntity&)>> ends = {
+        {"destroy", [](GameEntity& e) { e.Destroy(); }},
+        {"remove all", [](GameEntity& e) { e.RemoveAllComponents(); }},
+    };
+    for (const auto& [what, end] : ends) {
+        SCOPED_TRACE(what);
+        order.removed.clear();
+        GameEntity* e = game.CreateEntity();
+        e->AddMaxSpeed(2);
+        e->isEnemy(true);
+        e->AddPosition(engine::Vector3{1, 2, 3});
+        e->AddHp(4);
+        e->AddActivateSearching(0.5f);
+        EXPECT_EQ(e->GetComponentIndices(), held);
+        end(*e);
+        EXPECT_EQ(order.removed, held);
+        EXPECT_EQ(e->componentCount(), 0);
+        for (int index : held)
+            EXPECT_EQ(game.GetGroup(ecs::AllOf({index})).count(), 0);
+    }
+    for (int index : held)
+        game.GetGroup(ecs::AllOf({index})).RemoveObserver(&order);
 }
 
 TEST_F(GameEntityTest, ADestroyedEntityReadsEmptyAndRefusesChanges) {
