@@ -78,7 +78,7 @@ private:
     // Field by field: the event was just pushed, and a load wider than the store that wrote
     // the change (the struct's padded second word) waits for the store to finish.
     PendingEvent Pending(std::size_t k) const { return {pending_[k].group, pending_[k].change}; }
-    // Pushes the membership changes a change of the index makes (room for them is made first).
+    // Room in the pending list for every change one step over the index can make.
     void ReservePending(std::size_t start, int index) {
         const std::size_t size = start + groupsForIndex_[static_cast<std::size_t>(index)].size();
         if (pending_.capacity() < size) [[unlikely]]
@@ -93,6 +93,7 @@ private:
     void RaisePending(std::size_t start, Entity& entity, int index, IComponent* previous,
                       IComponent* current);
     void FinishRemoval(std::size_t start, Entity& entity, int index, IComponent* previous);
+    // The object a change took stays on its pool until the change is made.
     void TakeOffPool(int index, IComponent* component) {
         auto& pool = pools_[static_cast<std::size_t>(index)];
         if (!pool.empty() && pool.back() == component)
