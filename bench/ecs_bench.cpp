@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Generated/Contexts.h"
 #include "ecs/Ecs.h"
 
 namespace {
@@ -209,6 +210,19 @@ void Elements(benchmark::State& state, double n) {
     state.counters["elements"] = n;
 }
 
+// Times one round per iteration, after `warmUps` untimed ones (the pools fill and the lists
+// reach their size), counting the allocations of the timed ones.
+template <class Round>
+void TimeRounds(benchmark::State& state, Round&& round, int warmUps) {
+    for (int i = 0; i < warmUps; ++i)
+        round();
+    AllocationCounter counter;
+    for (auto _ : state)
+        round();
+    counter.Report(state);
+    Elements(state, 1);
+}
+
 // The yardstick: a plain sum over 10,000 floats.
 void BM_BaselineSumOfAVectorOf10000Floats(benchmark::State& state) {
     std::vector<float> values(10000);
@@ -233,12 +247,8 @@ void BM_CreateAndDestroyEntityWithThreeComponents(benchmark::State& state) {
         e->AddName("enemy");
         e->Destroy();
     };
-    round();  // warm-up: the entity and its components come from the pools afterwards
-    AllocationCounter counter;
-    for (auto _ : state)
-        round();
-    counter.Report(state);
-    Elements(state, 1);
+    // After one round the entity and its components come from the pools.
+    TimeRounds(state, round, 1);
 }
 BENCHMARK(BM_CreateAndDestroyEntityWithThreeComponents);
 
@@ -253,14 +263,8 @@ void BM_ReplaceOnWatchedEntity(benchmark::State& state) {
         e->ReplaceHealth(++value);
         collector->ClearCollectedEntities();
     };
-    for (int i = 0; i < 3; ++i)
-        round();
-    AllocationCounter counter;
-    for (auto _ : state)
-        round();
-    counter.Report(state);
+    TimeRounds(state, round, 3);
     benchmark::DoNotOptimize(group.count());
-    Elements(state, 1);
 }
 BENCHMARK(BM_ReplaceOnWatchedEntity);
 
@@ -323,13 +327,7 @@ void BM_DispatchEventToTwoListeners(benchmark::State& state) {
         e->ReplaceHealth(++value);
         Run(system);
     };
-    for (int i = 0; i < 3; ++i)
-        round();
-    AllocationCounter counter;
-    for (auto _ : state)
-        round();
-    counter.Report(state);
-    Elements(state, 1);
+    TimeRounds(state, round, 3);
 }
 BENCHMARK(BM_DispatchEventToTwoListeners);
 
@@ -354,6 +352,64 @@ void BM_RemoveEveryMemberOfAGroup(benchmark::State& state) {
     Elements(state, n);
 }
 BENCHMARK(BM_RemoveEveryMemberOfAGroup)->Arg(1000)->Arg(5000)->Arg(20000);
+
+// The same paths on the game's own Game context (187 indices), with entities shaped like its
+// enemies and the groups its systems keep over them.
+struct GameWorld {
+    std::shared_ptr<Contexts> contexts = std::make_shared<Contexts>();
+    GameContext& game = contexts->game();
+    ecs::Group<GameEntity>& enemies = game.GetGroup(GameMatcher::Enemy());
+    ecs::Group<GameEntity>& living =
+        game.GetGroup(GameMatcher::AnyOf({GameMatcher::Enemy()}).NoneOf({GameMatcher::UnitDead()}));
+    ecs::Group<GameEntity>& speeds = game.GetGroup(GameMatcher::MaxSpeed());
+    int next = 0;
+
+    GameEntity* MakeEnemy() {
+        GameEntity* e = game.CreateEntity();
+        e->AddHashCode(++next);
+        e->isGameLevelCleanup(true);
+        e->isEnemy(true);
+        e->AddMaxSpeed(3.5f);
+        e->AddPosition(engine::Vector3{static_cast<float>(next), 0, 0});
+        return e;
+    }
+};
+
+void BM_GameIterateEnemyGroupOf10000(benchmark::State& state) {
+    GameWorld world;
+    for (int i = 0; i < 10000; ++i)
+        world.MakeEnemy();
+    AllocationCounter counter;
+    for (auto _ : state) {
+        float sum = 0;
+        for (GameEntity* e : world.enemies)
+            sum += e->position().value.x;
+        benchmark::DoNotOptimize(sum);
+    }
+    counter.Report(state);
+    Elements(state, world.enemies.count());
+}
+BENCHMARK(BM_GameIterateEnemyGroupOf10000);
+
+void BM_GameCreateAndDestroyEnemy(benchmark::State& state) {
+    GameWorld world;
+    TimeRounds(
+        state, [&world] { world.MakeEnemy()->Destroy(); }, 1);
+}
+BENCHMARK(BM_GameCreateAndDestroyEnemy);
+
+void BM_GameReplaceOnWatchedEnemy(benchmark::State& state) {
+    GameWorld world;
+    auto collector = world.game.CreateCollector(GameMatcher::Position());
+    GameEntity* e = world.MakeEnemy();
+    float x = 0;
+    auto round = [&] {
+        e->ReplacePosition(engine::Vector3{++x, 0, 0});
+        collector->ClearCollectedEntities();
+    };
+    TimeRounds(state, round, 3);
+}
+BENCHMARK(BM_GameReplaceOnWatchedEnemy);
 
 // Prints beside each case its time per element over the baseline's.
 class RatioReporter final : public benchmark::ConsoleReporter {

@@ -16,6 +16,9 @@ public:
     virtual void Release(const void* owner) = 0;
     // Whether owner holds a reference; answers false for a plain counter.
     virtual bool IsRetainedBy(const void* owner) const = 0;
+    // Makes room for `more` owners beyond the present ones, so that retaining them cannot
+    // fail for want of memory; a counter that keeps no owners needs none.
+    virtual void ReserveOwners(int more) { (void)more; }
 };
 
 // Records each owner: a second retain by the same owner, or a release by an
@@ -48,6 +51,11 @@ public:
         count_ = last;
     }
     bool IsRetainedBy(const void* owner) const override { return Find(owner) >= 0; }
+    void ReserveOwners(int more) override {
+        const auto needed = static_cast<std::size_t>(count_ + more - kInline);
+        if (count_ + more > kInline && more_.capacity() < needed)
+            more_.reserve(needed < 2 * more_.capacity() ? 2 * more_.capacity() : needed);
+    }
     // Retain(to) then Release(from) in one step.
     void Transfer(const void* from, const void* to) {
         const int at = Find(from);

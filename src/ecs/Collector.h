@@ -54,6 +54,9 @@ public:
     void Activate() {
         if (active_)
             return;
+        // Room in every group first, so that it joins all of them or none.
+        for (IGroup* g : groups_)
+            g->ReserveObserver();
         for (IGroup* g : groups_)
             g->AddObserver(this);
         active_ = true;
@@ -114,7 +117,30 @@ public:
             Collect(entity);
     }
 
+    // Room for what the change will make it gather, made before the change.
+    bool checksChanges() const override { return true; }
+    void CheckEntityAdded(IGroup& group, Entity& entity, int, IComponent*) override {
+        if (Wants(group, true))
+            MakeRoomFor(entity);
+    }
+    void CheckEntityRemoved(IGroup& group, Entity& entity, int, IComponent*) override {
+        if (Wants(group, false))
+            MakeRoomFor(entity);
+    }
+    void CheckEntityUpdated(IGroup& group, Entity& entity, int, IComponent*, IComponent*) override {
+        // An update is heard as a removal and an addition.
+        if (WantsAny(group))
+            MakeRoomFor(entity);
+    }
+
 private:
+    bool WantsAny(const IGroup& group) const {
+        for (const IGroup* g : groups_) {
+            if (g == &group)
+                return true;
+        }
+        return false;
+    }
     bool Wants(const IGroup& group, bool added) const {
         for (std::size_t i = 0; i < groups_.size(); ++i) {
             if (groups_[i] != &group)
@@ -128,15 +154,36 @@ private:
         return false;
     }
 
-    void Collect(Entity& entity) {
+    void MakeRoomFor(Entity& entity) {
+        if (MakeRoomInLists(entity))
+            entity.ReserveRetain();
+    }
+    // Whether the entity is still to be gathered.
+    bool MakeRoomInLists(const Entity& entity) {
         const auto slot = static_cast<std::size_t>(entity.slot());
         if (slot >= marks_.size())
-            marks_.resize(slot + 1, 0);
+            marks_.resize(slot + 1, 0);  // grows by doubling
         if (marks_[slot] != 0)
+            return false;
+        if (entities_.size() == entities_.capacity())
+            entities_.reserve(entities_.capacity() < 16 ? 16 : entities_.capacity() * 2);
+        return true;
+    }
+
+    // Marks the slot only once the entity is recorded and retained, so that a failure
+    // leaves the collector as it was and still listening to that slot.
+    void Collect(Entity& entity) {
+        if (!MakeRoomInLists(entity))
             return;
-        marks_[slot] = 1;
-        entity.Retain(this);
+        const auto slot = static_cast<std::size_t>(entity.slot());
         entities_.push_back(static_cast<TEntity*>(&entity));
+        try {
+            entity.Retain(this);
+        } catch (...) {
+            entities_.pop_back();
+            throw;
+        }
+        marks_[slot] = 1;
     }
 
     std::vector<IGroup*> groups_;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -35,8 +36,18 @@ IComponent* CreateComponentOf() {
 }
 
 template <class T>
+[[gnu::noinline]] bool IsComponentOfSlow(const IComponent* component) {
+    return typeid(*component) == typeid(T) || dynamic_cast<const T*>(component) != nullptr;
+}
+
+// The same record object first: the cheap answer for nearly every object.
+template <class T>
 bool IsComponentOf(const IComponent& component) {
-    return typeid(component) == typeid(T) || dynamic_cast<const T*>(&component) != nullptr;
+    if constexpr (std::is_same_v<T, IComponent>) {
+        return true;
+    } else {
+        return &typeid(component) == &typeid(T) || IsComponentOfSlow<T>(&component);
+    }
 }
 
 template <class T>

@@ -4,6 +4,42 @@
 
 namespace ecs {
 
+namespace {
+
+// Room for `size` elements, growing by doubling: room made one element at a time would copy
+// the whole list for every element.
+template <typename T>
+[[gnu::noinline]] void Grow(std::vector<T>& list, std::size_t size) {
+    list.reserve(size < 2 * list.capacity() ? 2 * list.capacity() : size);
+}
+
+template <typename T>
+inline void ReserveFor(std::vector<T>& list, std::size_t size) {
+    if (list.capacity() < size) [[unlikely]]
+        Grow(list, size);
+}
+
+template <typename T>
+inline void ReserveOneMore(std::vector<T>& list) {
+    if (list.size() == list.capacity()) [[unlikely]]
+        Grow(list, list.capacity() < 16 ? 16 : list.capacity() + 1);
+}
+
+// Runs f when the scope ends, however it ends.
+template <class F>
+class Finally {
+public:
+    explicit Finally(F f) : f_(std::move(f)) {}
+    ~Finally() { f_(); }
+    Finally(const Finally&) = delete;
+    Finally& operator=(const Finally&) = delete;
+
+private:
+    F f_;
+};
+
+}  // namespace
+
 Context::Context(int totalComponents, int startCreationIndex, ContextInfo contextInfo,
                  AercFactory aercFactory, EntityFactory entityFactory)
     : totalComponents_(totalComponents),
@@ -29,24 +65,32 @@ Context::~Context() {
 }
 
 Entity& Context::CreateEntityBase() {
+    // Everything that can fail comes before the first change.
+    ReserveOneMore(entities_);
     Entity* entity = nullptr;
     if (!reusable_.empty()) {
         entity = reusable_.back();
+        entity->Retain(this);
         reusable_.pop_back();
         entity->Reactivate(creationIndex_++);
     } else {
+        ReserveOneMore(allEntities_);
+        ReserveOneMore(positions_);
+        // Each entity object is in the reuse list at most once, so with room for all of them
+        // a release never has to grow it.
+        ReserveFor(reusable_, allEntities_.capacity());
         auto created = entityFactory_();
-        entity = created.get();
-        const int slot = static_cast<int>(allEntities_.size());
-        allEntities_.push_back(std::move(created));
-        positions_.push_back(-1);
         // The default counting lives in the entity itself.
         std::unique_ptr<IAERC> aerc =
-            aercFactory_ == &MakeSafeAERC ? nullptr : aercFactory_(*entity);
-        entity->Initialize(this, slot, creationIndex_++, totalComponents_, pools_.data(),
-                           std::move(aerc));
+            aercFactory_ == &MakeSafeAERC ? nullptr : aercFactory_(*created);
+        created->Initialize(this, static_cast<int>(allEntities_.size()), creationIndex_,
+                            totalComponents_, pools_.data(), std::move(aerc));
+        created->Retain(this);
+        entity = created.get();
+        allEntities_.push_back(std::move(created));
+        positions_.push_back(-1);
+        ++creationIndex_;
     }
-    entity->Retain(this);
     positions_[static_cast<std::size_t>(entity->slot())] = static_cast<int>(entities_.size());
     entities_.push_back(entity);
     return *entity;
@@ -86,38 +130,44 @@ std::vector<IComponent*>& Context::GetComponentPool(int index) {
     return pools_[static_cast<std::size_t>(index)];
 }
 
+const ComponentType* Context::TypeOf(int index) const {
+    const auto* types = contextInfo_.componentTypes;
+    if (types == nullptr || index < 0 || static_cast<std::size_t>(index) >= types->size())
+        return nullptr;
+    return &(*types)[static_cast<std::size_t>(index)];
+}
+
+void Context::ThrowForeignPooled(int index) const {
+    throw InvalidCastException("The pool of component '" + contextInfo_.ComponentName(index) +
+                                   "' of " + name() + " holds an object of another class!",
+                               "Put only objects of the index's own class on its pool.");
+}
+
 IComponent* Context::CreateComponent(int index) {
     CheckIndex(index);
     auto& pool = pools_[static_cast<std::size_t>(index)];
+    const ComponentType* type = TypeOf(index);
     if (!pool.empty()) {
         IComponent* component = pool.back();
         pool.pop_back();
+        // Taken off either way, so that the index stays usable; whoever pooled a foreign
+        // object still owns it. Without a type record there is nothing to check against.
+        if (type != nullptr && type->isOfClass != nullptr && !type->isOfClass(*component))
+            ThrowForeignPooled(index);
         return component;
     }
-    if (contextInfo_.componentTypes == nullptr ||
-        static_cast<std::size_t>(index) >= contextInfo_.componentTypes->size() ||
-        (*contextInfo_.componentTypes)[static_cast<std::size_t>(index)].create == nullptr) {
+    if (type == nullptr || type->create == nullptr) {
         throw EntityException("Cannot create a component for index " + std::to_string(index) +
                                   " in context '" + name() + "'!",
                               "The context has no type record for this index.");
     }
-    const ComponentType& type = (*contextInfo_.componentTypes)[static_cast<std::size_t>(index)];
-    if (type.construct != nullptr && type.size > 0)
-        return MakeInArena(index, type);
-    IComponent* component = type.create();
+    if (type->construct != nullptr && type->size > 0)
+        return MakeInArena(index, *type);
+    ReserveOneMore(ownedComponents_);
+    IComponent* component = type->create();
     ownedComponents_.emplace_back(component);
     return component;
 }
-
-namespace {
-
-template <typename T>
-void ReserveOneMore(std::vector<T>& list) {
-    if (list.size() == list.capacity())
-        list.reserve(list.capacity() < 16 ? 16 : list.capacity() * 2);
-}
-
-}  // namespace
 
 IComponent* Context::MakeInArena(int index, const ComponentType& type) {
     Arena& arena = arenas_[static_cast<std::size_t>(index)];
@@ -181,10 +231,13 @@ IGroup& Context::GetGroupBase(const Matcher& matcher,
     for (Entity* e : entities_)
         group->UpdateMembership(*e);
     IGroup* raw = group.get();
-    for (int index : raw->matcher().indices()) {
-        groupsForIndex_[static_cast<std::size_t>(index)].push_back(raw);
-    }
+    // Room in every list first; the map's insert is the last step that can fail.
+    ReserveOneMore(groups_);
+    for (int index : raw->matcher().indices())
+        ReserveOneMore(groupsForIndex_[static_cast<std::size_t>(index)]);
     groupsByMatcher_.emplace(raw->matcher(), raw);
+    for (int index : raw->matcher().indices())
+        groupsForIndex_[static_cast<std::size_t>(index)].push_back(raw);
     groups_.push_back(std::move(group));
     return *raw;
 }
@@ -195,6 +248,8 @@ bool Context::CollectChanges(Entity& entity, int index) {
         const bool member = g->IsMember(entity);
         const bool matches = entity.isEnabled() && g->matcher().Matches(entity);
         if (matches != member) {
+            if (matches)
+                g->ReserveMember(entity);
             pending_.push_back({g, matches ? IGroup::Change::Added : IGroup::Change::Removed});
             checked = checked || g->hasCheckers();
         }
@@ -202,28 +257,31 @@ bool Context::CollectChanges(Entity& entity, int index) {
     return checked;
 }
 
-void Context::CheckPending(std::size_t start, Entity& entity, int index, IComponent* previous,
-                           IComponent* current) {
-    try {
-        for (std::size_t k = start; k < pending_.size(); ++k) {
-            const PendingEvent ev = pending_[k];
-            if (!ev.group->hasCheckers())
-                continue;
-            if (ev.change == IGroup::Change::Added) {
+// Lets the observers of every group that changes check the change (an index may refuse
+// it) and make their own room. Whatever it throws, nothing has changed yet.
+void Context::PreparePending(std::size_t start, Entity& entity, int index, IComponent* previous,
+                             IComponent* current) {
+    for (std::size_t k = start; k < pending_.size(); ++k) {
+        const PendingEvent ev = Pending(k);
+        if (!ev.group->hasCheckers())
+            continue;
+        switch (ev.change) {
+            case IGroup::Change::Added:
                 ev.group->CheckAdded(entity, index, current);
-            } else if (ev.change == IGroup::Change::Updated) {
+                break;
+            case IGroup::Change::Removed:
+                ev.group->CheckRemoved(entity, index, previous);
+                break;
+            default:
                 ev.group->CheckUpdated(entity, index, previous, current);
-            }
+                break;
         }
-    } catch (...) {
-        pending_.resize(start);
-        throw;
     }
 }
 
 void Context::ApplyPending(std::size_t start, Entity& entity) {
     for (std::size_t k = start; k < pending_.size(); ++k) {
-        const PendingEvent ev = pending_[k];
+        const PendingEvent ev = Pending(k);
         if (ev.change == IGroup::Change::Added) {
             ev.group->AddSilently(entity);
         } else {
@@ -238,7 +296,7 @@ void Context::RaisePending(std::size_t start, Entity& entity, int index, ICompon
     const std::size_t end = pending_.size();
     try {
         for (std::size_t k = start; k < end; ++k) {
-            const PendingEvent ev = pending_[k];
+            const PendingEvent ev = Pending(k);
             switch (ev.change) {
                 case IGroup::Change::Added:
                     ev.group->RaiseAdded(entity, index, current);
@@ -258,86 +316,167 @@ void Context::RaisePending(std::size_t start, Entity& entity, int index, ICompon
     pending_.resize(start);
 }
 
-// The changes an add or remove makes, checked (a refusal undoes the entity's side and
-// throws) and then made in the groups.
-template <class Undo>
-void Context::CollectAndCheck(std::size_t start, Entity& entity, int index, IComponent* previous,
-                              IComponent* current, Undo&& undo) {
-    if (CollectChanges(entity, index)) {
-        try {
-            CheckPending(start, entity, index, previous, current);
-        } catch (...) {
-            undo();
-            throw;
-        }
+// Only when a nested change (a listener's) used the room up: without the memory, the object
+// stays with the context that made it, unused.
+void Context::PoolWithoutRoom(std::vector<IComponent*>& pool, IComponent* previous) noexcept {
+    try {
+        pool.push_back(previous);
+    } catch (const std::bad_alloc&) {
     }
-    ApplyPending(start, entity);
 }
 
-// Each change is made in three steps: the groups work out what it changes, observers that
-// may refuse it check it (a refusal puts the entity back as it was), and only then do the
-// groups change and raise their events.
+// Each change is made in three steps: room is made in every list it touches and the
+// observers that may refuse it check it (a failure or a refusal puts the entity back as it
+// was), then the groups change, then they raise their events. The object a change takes
+// stays on its pool until the groups change. An index no group watches needs none of it.
 void Context::OnComponentAdded(Entity& entity, int index, IComponent* component) {
+    if (groupsForIndex_[static_cast<std::size_t>(index)].empty()) {
+        entity.Put(index, component);
+        TakeOffPool(index, component);
+        return;
+    }
     const std::size_t start = pending_.size();
-    CollectAndCheck(start, entity, index, component, component, [&] {
-        entity.components_[static_cast<std::size_t>(index)] = nullptr;
-        --entity.componentCount_;
-        pools_[static_cast<std::size_t>(index)].push_back(component);
-    });
+    Finally endChange([&entity] { entity.pendingOwners_ = 0; });
+    ReservePending(start, index);
+    entity.Put(index, component);
+    try {
+        if (CollectChanges(entity, index))
+            PreparePending(start, entity, index, component, component);
+    } catch (...) {
+        pending_.resize(start);
+        entity.Clear(index);
+        entity.ReturnToPool(index, component);
+        throw;
+    }
+    TakeOffPool(index, component);
+    ApplyPending(start, entity);
     RaisePending(start, entity, index, component, component);
 }
 
 void Context::OnComponentRemoved(Entity& entity, int index, IComponent* previous) {
+    ReserveOneMore(pools_[static_cast<std::size_t>(index)]);
+    if (groupsForIndex_[static_cast<std::size_t>(index)].empty()) {
+        entity.Clear(index);
+        PoolPrevious(index, previous);
+        return;
+    }
     const std::size_t start = pending_.size();
-    CollectAndCheck(start, entity, index, previous, previous, [&] {
-        entity.components_[static_cast<std::size_t>(index)] = previous;
-        ++entity.componentCount_;
-    });
-    auto& pool = pools_[static_cast<std::size_t>(index)];
+    Finally endChange([&entity] { entity.pendingOwners_ = 0; });
+    ReservePending(start, index);
+    entity.Clear(index);
+    try {
+        if (CollectChanges(entity, index))
+            PreparePending(start, entity, index, previous, previous);
+    } catch (...) {
+        pending_.resize(start);
+        entity.Put(index, previous);
+        throw;
+    }
+    FinishRemoval(start, entity, index, previous);
+}
+
+void Context::RemovePrepared(Entity& entity, int index, IComponent* previous) {
+    if (groupsForIndex_[static_cast<std::size_t>(index)].empty()) {
+        PoolPrevious(index, previous);
+        return;
+    }
+    const std::size_t start = pending_.size();
+    CollectChanges(entity, index);
+    FinishRemoval(start, entity, index, previous);
+}
+
+// The object taken off goes to the pool after the events, whose observers still read it.
+void Context::FinishRemoval(std::size_t start, Entity& entity, int index, IComponent* previous) {
+    ApplyPending(start, entity);
     try {
         RaisePending(start, entity, index, previous, previous);
     } catch (...) {
-        pool.push_back(previous);
+        PoolPrevious(index, previous);
         throw;
     }
-    pool.push_back(previous);
+    PoolPrevious(index, previous);
 }
 
 void Context::OnComponentReplaced(Entity& entity, int index, IComponent* previous,
                                   IComponent* replacement) {
+    ReserveOneMore(pools_[static_cast<std::size_t>(index)]);
+    auto& groups = groupsForIndex_[static_cast<std::size_t>(index)];
+    if (groups.empty()) {
+        entity.components_[static_cast<std::size_t>(index)] = replacement;
+        TakeOffPool(index, replacement);
+        if (previous != replacement)
+            PoolPrevious(index, previous);
+        return;
+    }
     // Presence does not change, so neither does membership: every group holding the
     // entity sees it updated.
     const std::size_t start = pending_.size();
-    bool checked = false;
-    for (IGroup* g : groupsForIndex_[static_cast<std::size_t>(index)]) {
-        if (g->IsMember(entity)) {
-            pending_.push_back({g, IGroup::Change::Updated});
-            checked = checked || g->hasCheckers();
+    Finally endChange([&entity] { entity.pendingOwners_ = 0; });
+    ReservePending(start, index);
+    entity.components_[static_cast<std::size_t>(index)] = replacement;
+    try {
+        for (IGroup* g : groups) {
+            if (g->IsMember(entity)) {
+                pending_.push_back({g, IGroup::Change::Updated});
+                if (g->hasCheckers())
+                    g->CheckUpdated(entity, index, previous, replacement);
+            }
         }
+    } catch (...) {
+        pending_.resize(start);
+        entity.components_[static_cast<std::size_t>(index)] = previous;
+        if (replacement != previous)
+            entity.ReturnToPool(index, replacement);
+        throw;
     }
-    auto& pool = pools_[static_cast<std::size_t>(index)];
-    if (checked) {
-        try {
-            CheckPending(start, entity, index, previous, replacement);
-        } catch (...) {
-            entity.components_[static_cast<std::size_t>(index)] = previous;
-            if (replacement != previous)
-                pool.push_back(replacement);
-            throw;
-        }
-    }
+    TakeOffPool(index, replacement);
     try {
         RaisePending(start, entity, index, previous, replacement);
     } catch (...) {
         if (previous != replacement)
-            pool.push_back(previous);
+            PoolPrevious(index, previous);
         throw;
     }
     if (previous != replacement)
-        pool.push_back(previous);
+        PoolPrevious(index, previous);
+}
+
+// Room for every step of a destroy, and the checks of every group the entity leaves, before
+// the first step: the entity leaves each group at the first of its components (in index
+// order) that the group's matcher names.
+void Context::PrepareDestroy(Entity& entity) {
+    std::size_t widest = 0;
+    departures_.clear();
+    entity.EachHeld([&](int i) {
+        ReserveOneMore(pools_[static_cast<std::size_t>(i)]);
+        const auto& groups = groupsForIndex_[static_cast<std::size_t>(i)];
+        if (groups.empty())
+            return;
+        widest = groups.size() > widest ? groups.size() : widest;
+        for (IGroup* g : groups) {
+            if (!g->IsMember(entity))
+                continue;
+            bool seen = false;
+            for (const Departure& d : departures_)
+                seen = seen || d.group == g;
+            if (!seen)
+                departures_.push_back({g, i});
+        }
+    });
+    if (widest == 0)
+        return;
+    ReserveFor(pending_, pending_.size() + widest);
+    for (const Departure& d : departures_) {
+        if (d.group->hasCheckers()) {
+            d.group->CheckRemoved(entity, d.index,
+                                  entity.components_[static_cast<std::size_t>(d.index)]);
+        }
+    }
 }
 
 void Context::OnEntityDestroyed(Entity& entity) {
+    Finally endChange([&entity] { entity.pendingOwners_ = 0; });
+    PrepareDestroy(entity);
     const auto slot = static_cast<std::size_t>(entity.slot());
     const int pos = positions_[slot];
     if (pos >= 0) {

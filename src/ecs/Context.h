@@ -60,10 +60,14 @@ private:
     friend class Entity;
 
     void CheckIndex(int index) const;
+    const ComponentType* TypeOf(int index) const;
+    [[noreturn]] void ThrowForeignPooled(int index) const;
     void OnComponentAdded(Entity& entity, int index, IComponent* component);
     void OnComponentRemoved(Entity& entity, int index, IComponent* previous);
     void OnComponentReplaced(Entity& entity, int index, IComponent* previous,
                              IComponent* replacement);
+    // One step of a destroy, whose room PrepareDestroy made.
+    void RemovePrepared(Entity& entity, int index, IComponent* previous);
     void OnEntityDestroyed(Entity& entity);
     void OnEntityReleased(Entity& entity);
 
@@ -71,16 +75,40 @@ private:
         IGroup* group;
         IGroup::Change change;
     };
-    // Pushes the membership changes a change of the index makes; whether one may be refused.
+    // Field by field: the event was just pushed, and a load wider than the store that wrote
+    // the change (the struct's padded second word) waits for the store to finish.
+    PendingEvent Pending(std::size_t k) const { return {pending_[k].group, pending_[k].change}; }
+    // Room in the pending list for every change one step over the index can make.
+    void ReservePending(std::size_t start, int index) {
+        const std::size_t size = start + groupsForIndex_[static_cast<std::size_t>(index)].size();
+        if (pending_.capacity() < size) [[unlikely]]
+            pending_.reserve(size < 2 * pending_.capacity() ? 2 * pending_.capacity() : size);
+    }
+    // Also makes room in every group the entity enters; whether an observer checks a change.
     bool CollectChanges(Entity& entity, int index);
+    void PreparePending(std::size_t start, Entity& entity, int index, IComponent* previous,
+                        IComponent* current);
+    void PrepareDestroy(Entity& entity);
     void ApplyPending(std::size_t start, Entity& entity);
-    template <class Undo>
-    void CollectAndCheck(std::size_t start, Entity& entity, int index, IComponent* previous,
-                         IComponent* current, Undo&& undo);
-    void CheckPending(std::size_t start, Entity& entity, int index, IComponent* previous,
-                      IComponent* current);
     void RaisePending(std::size_t start, Entity& entity, int index, IComponent* previous,
                       IComponent* current);
+    void FinishRemoval(std::size_t start, Entity& entity, int index, IComponent* previous);
+    // The object a change took stays on its pool until the change is made.
+    void TakeOffPool(int index, IComponent* component) {
+        auto& pool = pools_[static_cast<std::size_t>(index)];
+        if (!pool.empty() && pool.back() == component)
+            pool.pop_back();
+    }
+    // Pools an object taken off an entity, into room made before the change.
+    [[gnu::always_inline]] void PoolPrevious(int index, IComponent* previous) noexcept {
+        auto& pool = pools_[static_cast<std::size_t>(index)];
+        if (pool.size() < pool.capacity()) [[likely]] {
+            pool.push_back(previous);
+            return;
+        }
+        PoolWithoutRoom(pool, previous);
+    }
+    static void PoolWithoutRoom(std::vector<IComponent*>& pool, IComponent* previous) noexcept;
 
     const int totalComponents_;
     const int startCreationIndex_;
@@ -116,6 +144,11 @@ private:
     std::unordered_map<Matcher, IGroup*, MatcherHash> groupsByMatcher_;
     std::vector<std::vector<IGroup*>> groupsForIndex_;
     std::vector<PendingEvent> pending_;
+    struct Departure {
+        IGroup* group;
+        int index;  // the component whose removal takes the entity out of the group
+    };
+    std::vector<Departure> departures_;  // scratch of PrepareDestroy
 
     std::unordered_map<std::string, std::unique_ptr<IEntityIndex>> entityIndices_;
     std::shared_ptr<int> lifetime_;

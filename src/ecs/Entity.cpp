@@ -24,8 +24,15 @@ void Entity::Initialize(Context* context, int slot, int creationIndex, int total
                         std::vector<IComponent*>* pools, std::unique_ptr<IAERC> aerc) {
     context_ = context;
     slot_ = slot;
-    totalComponents_ = totalComponents;
+    // The lists first: a failed allocation leaves the entity unused.
     components_.assign(static_cast<std::size_t>(totalComponents), nullptr);
+    const std::size_t words = (static_cast<std::size_t>(totalComponents) + 63) / 64;
+    if (words > kInlineMaskWords) {
+        heapMask_ = std::make_unique<std::uint64_t[]>(words);
+        mask_ = heapMask_.get();
+    }
+    maskWords_ = words;
+    totalComponents_ = totalComponents;
     pools_ = pools;
     if (aerc != nullptr) {
         otherAerc_ = std::move(aerc);
@@ -78,17 +85,48 @@ void Entity::CheckClass(int index, IComponent* component) {
                                "Take the component from CreateComponent(index).");
 }
 
-IComponent* Entity::MakeComponent(int index) {
-    return context_->CreateComponent(index);
+void Entity::DropForeign(int index) {
+    pools_[static_cast<std::size_t>(index)].pop_back();
+    context_->ThrowForeignPooled(index);
+}
+
+void Entity::RefuseAs(int index, IComponent* component) {
+    const ComponentType* type = context_->TypeOf(index);
+    if (type == nullptr || type->isOfClass == nullptr) {
+        // Nothing says what the index's class is: the pooled object is taken for foreign.
+        context_->ThrowForeignPooled(index);
+    }
+    // The object is of the index's class (the context checked it); T is not.
+    ReturnToPool(index, component);
+    throw InvalidCastException("Cannot create component '" + ComponentName(index) + "' of " +
+                                   contextInfo().name + " as an object of another class!",
+                               "Create a component as the class of its own index.");
+}
+
+IComponent* Entity::MakePooled(int index) {
+    auto& pool = pools_[static_cast<std::size_t>(index)];
+    if (pool.size() == pool.capacity())
+        pool.reserve(pool.capacity() < 8 ? 8 : pool.capacity() * 2);
+    IComponent* component = context_->CreateComponent(index);
+    pool.push_back(component);
+    return component;
 }
 
 void Entity::Released() {
     context_->OnEntityReleased(*this);
 }
 
-void Entity::ReturnToPool(int index, IComponent* component) const {
-    if (component != nullptr)
-        GetComponentPool(index).push_back(component);
+// Puts an object handed to a change that did not happen back on its pool, unless it is still
+// there. Never throws: without the memory to pool it, the object stays with the context that
+// made it, unused.
+void Entity::ReturnToPool(int index, IComponent* component) const noexcept {
+    auto& pool = pools_[static_cast<std::size_t>(index)];
+    if (component == nullptr || (!pool.empty() && pool.back() == component))
+        return;
+    try {
+        pool.push_back(component);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void Entity::AddComponent(int index, IComponent* component) {
@@ -121,9 +159,7 @@ void Entity::AddTaken(int index, IComponent* component) {
             "entity.Replace" +
                 ComponentName(index) + "().");
     }
-    components_[static_cast<std::size_t>(index)] = component;
-    ++componentCount_;
-    // A refused add takes the component off again and pools it.
+    // Made whole or not at all; a refused add leaves the object pooled.
     context_->OnComponentAdded(*this, index, component);
 }
 
@@ -145,9 +181,7 @@ void Entity::RemoveAt(int index) {
                 " " + ToString() + "!",
             "You should check if an entity has the component before removing it.");
     }
-    components_[static_cast<std::size_t>(index)] = nullptr;
-    --componentCount_;
-    // Pools the object; a refused removal puts it back in place.
+    // Made whole or not at all; the object taken off is pooled.
     context_->OnComponentRemoved(*this, index, previous);
 }
 
@@ -174,8 +208,8 @@ void Entity::ReplaceTaken(int index, IComponent* replacement) {
         RemoveAt(index);
         return;
     }
-    components_[static_cast<std::size_t>(index)] = replacement;
-    // Pools the object taken off; a refused replace puts it back and pools the replacement.
+    // Made whole or not at all; the object taken off is pooled, and a refused replace
+    // leaves the replacement pooled.
     context_->OnComponentReplaced(*this, index, previous, replacement);
 }
 
@@ -198,28 +232,19 @@ bool Entity::HasAnyComponent(const std::vector<int>& indices) const {
 std::vector<IComponent*> Entity::GetComponents() const {
     std::vector<IComponent*> out;
     out.reserve(static_cast<std::size_t>(componentCount_));
-    for (IComponent* c : components_) {
-        if (c != nullptr)
-            out.push_back(c);
-    }
+    EachHeld([&](int i) { out.push_back(components_[static_cast<std::size_t>(i)]); });
     return out;
 }
 
 std::vector<int> Entity::GetComponentIndices() const {
     std::vector<int> out;
     out.reserve(static_cast<std::size_t>(componentCount_));
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        if (components_[i] != nullptr)
-            out.push_back(static_cast<int>(i));
-    }
+    EachHeld([&](int i) { out.push_back(i); });
     return out;
 }
 
 void Entity::RemoveAllComponents() {
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        if (components_[i] != nullptr)
-            RemoveComponent(static_cast<int>(i));
-    }
+    EachHeld([&](int i) { RemoveAt(i); });
 }
 
 std::vector<IComponent*>& Entity::GetComponentPool(int index) const {
@@ -240,40 +265,36 @@ void Entity::Destroy() {
     destroying_ = true;
     try {
         onDestroyEntity_.Raise(*this);
+        context_->OnEntityDestroyed(*this);
     } catch (...) {
         destroying_ = false;
         throw;
     }
-    context_->OnEntityDestroyed(*this);
     destroying_ = false;
 }
 
 void Entity::InternalDestroy() {
-    // Components leave one by one so every group sees the entity go; the
-    // entity is marked disabled first so that no group takes it back in.
+    // Components leave one by one, in index order, so every group sees the entity go; the
+    // entity is marked disabled first so that no group takes it back in. The context has
+    // made room for every step before.
     enabled_ = false;
-    for (std::size_t i = 0; i < components_.size() && componentCount_ > 0; ++i) {
-        IComponent* previous = components_[i];
-        if (previous == nullptr)
-            continue;
-        components_[i] = nullptr;
-        --componentCount_;
-        context_->OnComponentRemoved(*this, static_cast<int>(i), previous);
-    }
+    EachHeld([&](int i) {
+        IComponent* previous = components_[static_cast<std::size_t>(i)];
+        Clear(i);
+        context_->RemovePrepared(*this, i, previous);
+    });
     onDestroyEntity_.Clear();
 }
 
 std::string Entity::ToString() const {
     std::string out = "Entity_" + std::to_string(creationIndex_) + "(";
     bool first = true;
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        if (components_[i] == nullptr)
-            continue;
+    EachHeld([&](int i) {
         if (!first)
             out += ", ";
         first = false;
-        out += ComponentName(static_cast<int>(i));
-    }
+        out += ComponentName(i);
+    });
     out += ")";
     return out;
 }

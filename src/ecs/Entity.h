@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -55,11 +56,20 @@ public:
 
     // The context's pool of freed objects of this index (a LIFO stack).
     std::vector<IComponent*>& GetComponentPool(int index) const;
-    // The last pooled object of the index, or a new one made from its type record.
+    // The last pooled object of the index, or a new one made from its type record. A pooled
+    // object that is not of the index's class is taken off the pool and refused.
     IComponent* CreateComponent(int index);
+    // The same, seen as a T. Where the context has type records, T must be the index's class
+    // (or one it derives from): a T of another class is refused and the object stays pooled.
+    // Where there are none, the index's class is unknown and T is taken for it: a pooled
+    // object that is no T is taken off the pool and refused, so nothing is written through
+    // the wrong type either way.
     template <class T>
     T* CreateComponent(int index) {
-        return static_cast<T*>(CreateComponent(index));
+        IComponent* component = CreateComponent(index);
+        if (!IsComponentOf<T>(*component)) [[unlikely]]
+            RefuseAs(index, component);
+        return static_cast<T*>(component);
     }
 
     int retainCount() const {
@@ -91,6 +101,16 @@ public:
         }
     }
     bool IsRetainedBy(const void* owner) const { return aerc_->IsRetainedBy(owner); }
+    // Makes room for one more owner than room was made for in the change under way, so that
+    // the observers of a change can make room before it and retain after it without failing.
+    void ReserveRetain() {
+        ++pendingOwners_;
+        if (aerc_ == &ownerSet_) {
+            ownerSet_.ReserveOwners(pendingOwners_);
+        } else {
+            aerc_->ReserveOwners(pendingOwners_);
+        }
+    }
     const IAERC& aerc() const { return *aerc_; }
 
     void Destroy();
@@ -113,24 +133,29 @@ protected:
             ThrowMissing(index);
         return *static_cast<T*>(component);
     }
-    // The last pooled object of the index, or a new one.
+    // The object an add or replace of the index is to use: the last pooled one, else a new
+    // one placed on the pool. It stays on the pool until the change is made, so a change
+    // that fails leaves the pool as it was. The class is checked here, once, so that reads
+    // need no check: a pooled object of another class is taken off the pool and refused.
     template <class T>
     T* TakeComponent(int index) {
         auto& pool = pools_[static_cast<std::size_t>(index)];
-        if (!pool.empty()) {
-            IComponent* component = pool.back();
-            pool.pop_back();
-            return static_cast<T*>(component);
-        }
-        return static_cast<T*>(MakeComponent(index));
+        if (pool.empty())
+            return static_cast<T*>(MakePooled(index));
+        IComponent* component = pool.back();
+        if (!IsComponentOf<T>(*component)) [[unlikely]]
+            DropForeign(index);
+        return static_cast<T*>(component);
     }
-    // The last pooled object of the index, or none.
+    // The same for a flag: the last pooled object, checked, or none.
+    template <class T>
     IComponent* TakePooled(int index) {
         auto& pool = pools_[static_cast<std::size_t>(index)];
         if (pool.empty())
             return nullptr;
         IComponent* component = pool.back();
-        pool.pop_back();
+        if (!IsComponentOf<T>(*component)) [[unlikely]]
+            DropForeign(index);
         return component;
     }
     // Add, replace and remove of an object of the index's class.
@@ -153,13 +178,49 @@ private:
     [[noreturn]] void ThrowOutOfRange(int index, const char* operation) const;
     [[noreturn]] void ThrowMissing(int index) const;
     [[noreturn]] void ThrowNotOfClass(int index) const;
-    IComponent* MakeComponent(int index);
+    [[noreturn]] void DropForeign(int index);
+    [[noreturn]] void RefuseAs(int index, IComponent* component);
+    IComponent* MakePooled(int index);
     void Released();
     std::string ComponentName(int index) const;
-    void ReturnToPool(int index, IComponent* component) const;
+    void ReturnToPool(int index, IComponent* component) const noexcept;
+
+    // Every change of presence goes through these two, which keep the mask in step.
+    void Put(int index, IComponent* component) noexcept {
+        const auto i = static_cast<std::size_t>(index);
+        components_[i] = component;
+        mask_[i / 64] |= std::uint64_t{1} << (i % 64);
+        ++componentCount_;
+    }
+    void Clear(int index) noexcept {
+        const auto i = static_cast<std::size_t>(index);
+        components_[i] = nullptr;
+        mask_[i / 64] &= ~(std::uint64_t{1} << (i % 64));
+        --componentCount_;
+    }
+    // Calls f(index) for each held index in rising order. The mask is read afresh after
+    // each call, so f may remove (or add) components on the way.
+    template <class F>
+    void EachHeld(F&& f) const {
+        for (std::size_t word = 0; word < maskWords_; ++word) {
+            std::uint64_t bits = mask_[word];
+            while (bits != 0) {
+                const auto bit = static_cast<std::size_t>(__builtin_ctzll(bits));
+                f(static_cast<int>(word * 64 + bit));
+                bits = bit == 63 ? 0 : mask_[word] & (~std::uint64_t{0} << (bit + 1));
+            }
+        }
+    }
 
     Context* context_ = nullptr;
     std::vector<IComponent*> components_;
+    // A bit per held index, in the entity itself where the context is small enough (the
+    // game's largest is), so that a change touches no other memory for it.
+    static constexpr std::size_t kInlineMaskWords = 3;
+    std::uint64_t* mask_ = inlineMask_;
+    std::size_t maskWords_ = 0;
+    std::uint64_t inlineMask_[kInlineMaskWords] = {};
+    std::unique_ptr<std::uint64_t[]> heapMask_;
     std::vector<IComponent*>* pools_ = nullptr;  // the context's, by index
     int totalComponents_ = 0;
     int componentCount_ = 0;
@@ -167,6 +228,7 @@ private:
     int slot_ = -1;
     bool enabled_ = false;
     bool destroying_ = false;
+    int pendingOwners_ = 0;  // owners room was made for in the change under way
     IAERC* aerc_ = &ownerSet_;
     SafeAERC ownerSet_{*this};  // the default counting, kept in the entity
     std::unique_ptr<IAERC> otherAerc_;

@@ -100,11 +100,20 @@ public:
 private:
     bool checksChanges() const override { return true; }
 
+    // The checks work out the keys (which the events then use) and make room for what the
+    // change will record, so that the events themselves cannot fail.
     void CheckEntityAdded(IGroup&, Entity& entity, int, IComponent* component) override {
         auto& e = static_cast<TEntity&>(entity);
         checked_.clear();
         TKey key = getKey_(e, component);
         RefuseHeld(key, e);
+        MakeRoomFor(e, key);
+        checked_.push_back({&entity, component, std::move(key)});
+    }
+
+    void CheckEntityRemoved(IGroup&, Entity& entity, int, IComponent* component) override {
+        checked_.clear();
+        TKey key = getKey_(static_cast<TEntity&>(entity), component);
         checked_.push_back({&entity, component, std::move(key)});
     }
 
@@ -115,6 +124,8 @@ private:
         TKey oldKey = getKey_(e, previous);
         TKey newKey = getKey_(e, current);
         RefuseHeld(newKey, e);
+        MakeRoomFor(e, newKey);
+        checked_.reserve(2);
         checked_.push_back({&entity, previous, std::move(oldKey)});
         checked_.push_back({&entity, current, std::move(newKey)});
     }
@@ -128,7 +139,11 @@ private:
         auto it = index_.find(key);
         // A refused second entity never held the key; the first stays indexed.
         if (it != index_.end() && it->second == &entity) {
-            index_.erase(it);
+            if (spare_.empty()) {
+                spare_ = index_.extract(it);
+            } else {
+                index_.erase(it);
+            }
             entity.Release(this);
         }
     }
@@ -156,12 +171,42 @@ private:
         }
     }
 
+    // A spare node, buckets for one more key (growing by doubling) and room for the
+    // entity's reference.
+    void MakeRoomFor(TEntity& entity, const TKey& key) {
+        MakeSpare(key);
+        if (index_.size() + 1 > roomFor_) {
+            const std::size_t target = 2 * (index_.size() + 1) < 16 ? 16 : 2 * (index_.size() + 1);
+            index_.reserve(target);
+            roomFor_ = target;
+        }
+        entity.ReserveRetain();
+    }
+
+    void MakeSpare(const TKey& key) {
+        if (!spare_.empty())
+            return;
+        std::unordered_map<TKey, TEntity*> scratch;
+        spare_ = scratch.extract(scratch.emplace(key, nullptr).first);
+    }
+
     void Add(TEntity& entity, IComponent* component) {
-        const TKey key = KeyOf(entity, component);
+        TKey key = KeyOf(entity, component);
         RefuseHeld(key, entity);
-        auto [it, inserted] = index_.try_emplace(key, &entity);
-        if (inserted)
+        MakeSpare(key);
+        spare_.key() = std::move(key);
+        spare_.mapped() = &entity;
+        auto result = index_.insert(std::move(spare_));
+        if (!result.inserted) {
+            spare_ = std::move(result.node);
+            return;
+        }
+        try {
             entity.Retain(this);
+        } catch (...) {
+            spare_ = index_.extract(result.position);
+            throw;
+        }
     }
 
     struct CheckedKey {
@@ -174,6 +219,8 @@ private:
     Group<TEntity>& group_;
     KeyFunction getKey_;
     std::unordered_map<TKey, TEntity*> index_;
+    typename std::unordered_map<TKey, TEntity*>::node_type spare_;  // kept for the next key
+    std::size_t roomFor_ = 0;  // keys the buckets hold without growing
     std::vector<CheckedKey> checked_;
     std::weak_ptr<void> lifetime_;
     bool active_ = false;

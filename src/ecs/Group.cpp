@@ -9,10 +9,17 @@ bool IGroup::ContainsEntity(const Entity& entity) const {
     return IsMember(entity);
 }
 
-void IGroup::AddSilently(Entity& entity) {
+void IGroup::GrowFor(const Entity& entity) {
     const auto slot = static_cast<std::size_t>(entity.slot());
     if (slot >= positions_.size())
-        positions_.resize(slot + 1, -1);
+        positions_.resize(slot + 1, -1);  // grows by doubling, as the list does
+    if (entities_.size() == entities_.capacity())
+        entities_.reserve(entities_.capacity() < 16 ? 16 : entities_.capacity() * 2);
+}
+
+void IGroup::AddSilently(Entity& entity) {
+    ReserveMember(entity);
+    const auto slot = static_cast<std::size_t>(entity.slot());
     positions_[slot] = static_cast<int>(entities_.size());
     entities_.push_back(&entity);
     ++membershipVersion_;
@@ -59,6 +66,11 @@ IGroup::Change IGroup::UpdateMembership(Entity& entity) {
         return Change::Removed;
     }
     return Change::None;
+}
+
+void IGroup::ReserveObserver() {
+    if (observers_.size() == observers_.capacity())
+        observers_.reserve(observers_.capacity() < 4 ? 4 : observers_.capacity() * 2);
 }
 
 void IGroup::AddObserver(IGroupObserver* observer) {
@@ -126,6 +138,10 @@ void IGroup::RaiseUpdated(Entity& entity, int index, IComponent* previous, IComp
 
 void IGroup::CheckAdded(Entity& entity, int index, IComponent* component) {
     EachObserver([&](IGroupObserver& o) { o.CheckEntityAdded(*this, entity, index, component); });
+}
+
+void IGroup::CheckRemoved(Entity& entity, int index, IComponent* component) {
+    EachObserver([&](IGroupObserver& o) { o.CheckEntityRemoved(*this, entity, index, component); });
 }
 
 void IGroup::CheckUpdated(Entity& entity, int index, IComponent* previous, IComponent* current) {

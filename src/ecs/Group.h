@@ -30,10 +30,16 @@ public:
         (void)group, (void)entity, (void)index, (void)previous, (void)current;
     }
 
-    // An observer that may refuse a change says so here; before such a change is made, it
-    // hears the check for it and refuses by throwing, and then nothing is changed.
+    // An observer that may refuse a change, or that needs room for what a change makes it
+    // record, says so here; before such a change is made, it hears the check for it, makes
+    // its room, and refuses by throwing (a failed allocation too), and then nothing is
+    // changed. A change may be checked and then not made.
     virtual bool checksChanges() const { return false; }
     virtual void CheckEntityAdded(IGroup& group, Entity& entity, int index, IComponent* component) {
+        (void)group, (void)entity, (void)index, (void)component;
+    }
+    virtual void CheckEntityRemoved(IGroup& group, Entity& entity, int index,
+                                    IComponent* component) {
         (void)group, (void)entity, (void)index, (void)component;
     }
     virtual void CheckEntityUpdated(IGroup& group, Entity& entity, int index, IComponent* previous,
@@ -56,6 +62,8 @@ public:
     bool ContainsEntity(const Entity& entity) const;
     std::string ToString() const { return "Group(" + matcher_.ToString() + ")"; }
 
+    // Room for one more observer, so that the next AddObserver cannot fail.
+    void ReserveObserver();
     void AddObserver(IGroupObserver* observer);
     void RemoveObserver(IGroupObserver* observer);
 
@@ -69,11 +77,18 @@ public:
     void RaiseAdded(Entity& entity, int index, IComponent* component);
     void RaiseRemoved(Entity& entity, int index, IComponent* component);
     void RaiseUpdated(Entity& entity, int index, IComponent* previous, IComponent* current);
+    // Room for the entity, so that AddSilently cannot fail.
+    void ReserveMember(const Entity& entity) {
+        if (static_cast<std::size_t>(entity.slot()) >= positions_.size() ||
+            entities_.size() == entities_.capacity()) [[unlikely]]
+            GrowFor(entity);
+    }
     void AddSilently(Entity& entity);
     void RemoveSilently(Entity& entity);
     // Whether an observer may refuse a change, and the checks that let it.
     bool hasCheckers() const { return checkers_ > 0; }
     void CheckAdded(Entity& entity, int index, IComponent* component);
+    void CheckRemoved(Entity& entity, int index, IComponent* component);
     void CheckUpdated(Entity& entity, int index, IComponent* previous, IComponent* current);
 
     // Expires with the owning context; observers that outlive it check it.
@@ -95,6 +110,7 @@ private:
     void EachObserver(F&& f);
     void CompactObservers();
     void CloseHoles();
+    void GrowFor(const Entity& entity);
 
     Matcher matcher_;
     std::vector<int> positions_;  // by entity slot: index in entities_, or -1

@@ -310,4 +310,60 @@ TEST(EntityMisuseTest, AddingTheLiveObjectAgainNeverPoolsIt) {
                  ecs::ComponentIndexOutOfRangeException);
 }
 
+// The class of a pooled object is checked where it is taken, so that nothing is written
+// through the wrong type and the index stays usable.
+TEST(EntityPoolClassTest, AForeignPooledObjectIsRefusedAndTakenOffThePool) {
+    TestContext context;
+    TestEntity* e = context.CreateEntity();
+    NameComponent foreign;
+    auto& pool = context.GetComponentPool(Health);
+    const std::vector<std::pair<const char*, std::function<void()>>> takes = {
+        {"CreateComponent", [&] { e->CreateComponent(Health); }},
+        {"CreateComponent<T>", [&] { e->CreateComponent<HealthComponent>(Health); }},
+        {"a setter", [&] { e->AddHealth(3); }},
+    };
+    for (const auto& [what, take] : takes) {
+        SCOPED_TRACE(what);
+        pool.push_back(&foreign);
+        try {
+            take();
+            ADD_FAILURE() << "the foreign object was handed out";
+        } catch (const ecs::InvalidCastException& error) {
+            EXPECT_NE(std::string(error.what()).find("'Health'"), std::string::npos)
+                << error.what();
+        }
+        EXPECT_TRUE(pool.empty());
+        EXPECT_FALSE(e->hasHealth());
+    }
+    e->AddHealth(3);
+    EXPECT_EQ(e->health().value, 3);
+}
+
+TEST(EntityPoolClassTest, CreatingAComponentAsAnotherClassIsRefusedAndTheObjectStaysPooled) {
+    TestContext context;
+    TestEntity* e = context.CreateEntity();
+    EXPECT_THROW(e->CreateComponent<NameComponent>(Health), ecs::InvalidCastException);
+    auto& pool = context.GetComponentPool(Health);
+    ASSERT_EQ(pool.size(), 1u);
+    EXPECT_NE(dynamic_cast<HealthComponent*>(pool.back()), nullptr);
+    // A class the index's class derives from reads it safely.
+    ecs::IComponent* pooled = pool.back();
+    EXPECT_EQ(e->CreateComponent<ecs::IComponent>(Health), pooled);
+}
+
+TEST(EntityPoolClassTest, WithoutTypeRecordsAPooledObjectMustBeOfTheRequestedClass) {
+    ecs::ContextT<TestEntity> context(
+        TotalComponents, 0, ecs::ContextInfo{"Bare", &componentNames, nullptr}, &ecs::MakeSafeAERC,
+        [] { return std::unique_ptr<ecs::Entity>(std::make_unique<TestEntity>()); });
+    TestEntity* e = context.CreateEntity();
+    NameComponent name;
+    HealthComponent health;
+    auto& pool = context.GetComponentPool(Health);
+    pool.push_back(&name);
+    EXPECT_THROW(e->CreateComponent<HealthComponent>(Health), ecs::InvalidCastException);
+    EXPECT_TRUE(pool.empty());
+    pool.push_back(&health);
+    EXPECT_EQ(e->CreateComponent<HealthComponent>(Health), &health);
+}
+
 }  // namespace

@@ -597,7 +597,7 @@ def entity_source(ctx):
             w("void %s::%s(bool value) {" % (E, c.flag_accessor))
             w("    if (value == %s()) return;" % c.flag_accessor)
             w("    if (value) {")
-            w("        ecs::IComponent* component = TakePooled(%s);" % idx)
+            w("        ecs::IComponent* component = TakePooled<%s>(%s);" % (c.cpp_type, idx))
             w("        AddTaken(%s, component != nullptr ? component : &%sComponent);" % (
                 idx, c.stem))
             w("    } else {")

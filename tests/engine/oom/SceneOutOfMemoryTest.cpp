@@ -22,21 +22,7 @@ protected:
     void Update() override { ++updates; }
 };
 
-// Fails the n-th allocation of the calls made inside, counting from zero.
-class FailingAt {
-public:
-    explicit FailingAt(long n) {
-        counting_allocator::failAfter = n;
-        counting_allocator::counting = true;
-    }
-    ~FailingAt() {
-        counting_allocator::counting = false;
-        counting_allocator::failAfter = -1;
-    }
-    FailingAt(const FailingAt&) = delete;
-    FailingAt& operator=(const FailingAt&) = delete;
-    bool failed() const { return counting_allocator::failAfter < 0; }
-};
+using counting_allocator::FailingAt;
 
 TEST(SceneOutOfMemory, AFailedFreeStepLeavesTheSceneWholeAndFreesLater) {
     // Each round fails one more allocation of the frame in, until a frame gets through.

@@ -2,7 +2,11 @@
 // shared flag instances, listener lists and the misuse they refuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Generated/Contexts.h"
 
@@ -94,6 +98,92 @@ TEST_F(GameEntityTest, MisuseIsRefusedWithTheEntityTheComponentAndAHint) {
     EXPECT_EQ(e->maxSpeed().value, 2);
     EXPECT_THROW(e->HasComponent(GameComponentsLookup::TotalComponents),
                  ecs::ComponentIndexOutOfRangeException);
+}
+
+// An object of another class on a pool is refused where a setter takes it, not written
+// through the wrong type: the setter names the component, the object leaves the pool, and
+// the next setter of that index works.
+TEST_F(GameEntityTest, AForeignObjectOnAPoolIsRefusedAndTakenOffIt) {
+    Core::DataStorage::DataKeyComponent key;
+    PlayerComponent flag;
+    struct Case {
+        const char* what;
+        int index;
+        ecs::IComponent* foreign;
+        void (*set)(GameEntity&);
+        bool (*has)(const GameEntity&);
+    };
+    const Case cases[] = {
+        {"data setter", GameComponentsLookup::DataKey, &flag,
+         [](GameEntity& e) { e.AddDataKey("a key longer than any short string buffer"); },
+         [](const GameEntity& e) { return e.hasDataKey(); }},
+        {"replace", GameComponentsLookup::DataKey, &flag,
+         [](GameEntity& e) { e.ReplaceDataKey("k"); },
+         [](const GameEntity& e) { return e.hasDataKey(); }},
+        {"flag", GameComponentsLookup::Player, &key, [](GameEntity& e) { e.isPlayer(true); },
+         [](const GameEntity& e) { return e.isPlayer(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameEntity* e = game.CreateEntity();
+        auto& pool = game.GetComponentPool(c.index);
+        pool.push_back(c.foreign);
+        try {
+            c.set(*e);
+            ADD_FAILURE() << "the foreign object was taken";
+        } catch (const ecs::InvalidCastException& error) {
+            EXPECT_NE(
+                std::string(error.what())
+                    .find(
+                        "'" +
+                        GameComponentsLookup::componentNames()[static_cast<std::size_t>(c.index)] +
+                        "'"),
+                std::string::npos)
+                << error.what();
+        }
+        EXPECT_FALSE(c.has(*e));
+        EXPECT_TRUE(std::find(pool.begin(), pool.end(), c.foreign) == pool.end());
+        c.set(*e);
+        EXPECT_TRUE(c.has(*e));
+        e->Destroy();
+    }
+}
+
+// Destroy and remove-all take off only what the entity holds, in index order, wherever in
+// the 187 indices it lies.
+TEST_F(GameEntityTest, DestroyAndRemoveAllTakeTheHeldComponentsOffInIndexOrder) {
+    struct Order : ecs::IGroupObserver {
+        std::vector<int> removed;
+        void OnEntityRemoved(ecs::IGroup&, ecs::Entity&, int index, ecs::IComponent*) override {
+            removed.push_back(index);
+        }
+    } order;
+    using L = GameComponentsLookup;
+    const std::vector<int> held = {L::ActivateSearching, L::Position, L::Enemy, L::Hp, L::MaxSpeed};
+    for (int index : held)
+        game.GetGroup(ecs::AllOf({index})).AddObserver(&order);
+    const std::vector<std::pair<const char*, void (*)(GameEntity&)>> ends = {
+        {"destroy", [](GameEntity& e) { e.Destroy(); }},
+        {"remove all", [](GameEntity& e) { e.RemoveAllComponents(); }},
+    };
+    for (const auto& [what, end] : ends) {
+        SCOPED_TRACE(what);
+        order.removed.clear();
+        GameEntity* e = game.CreateEntity();
+        e->AddMaxSpeed(2);
+        e->isEnemy(true);
+        e->AddPosition(engine::Vector3{1, 2, 3});
+        e->AddHp(4);
+        e->AddActivateSearching(0.5f);
+        EXPECT_EQ(e->GetComponentIndices(), held);
+        end(*e);
+        EXPECT_EQ(order.removed, held);
+        EXPECT_EQ(e->componentCount(), 0);
+        for (int index : held)
+            EXPECT_EQ(game.GetGroup(ecs::AllOf({index})).count(), 0);
+    }
+    for (int index : held)
+        game.GetGroup(ecs::AllOf({index})).RemoveObserver(&order);
 }
 
 TEST_F(GameEntityTest, ADestroyedEntityReadsEmptyAndRefusesChanges) {

@@ -86,7 +86,7 @@ void AdvertisementEntity::RemoveAdvertisementStateListener(IAdvertisementStateLi
 void AdvertisementEntity::isAdvertisementServiceInitialized(bool value) {
     if (value == isAdvertisementServiceInitialized()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(AdvertisementComponentsLookup::AdvertisementServiceInitialized);
+        ecs::IComponent* component = TakePooled<::Core::Advertisement::AdvertisementServiceInitializedComponent>(AdvertisementComponentsLookup::AdvertisementServiceInitialized);
         AddTaken(AdvertisementComponentsLookup::AdvertisementServiceInitialized, component != nullptr ? component : &advertisementServiceInitializedComponent);
     } else {
         RemoveAt(AdvertisementComponentsLookup::AdvertisementServiceInitialized);
@@ -110,7 +110,7 @@ void AdvertisementEntity::RemoveAdvertisementState() { RemoveAt(AdvertisementCom
 void AdvertisementEntity::isBannerAd(bool value) {
     if (value == isBannerAd()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(AdvertisementComponentsLookup::BannerAd);
+        ecs::IComponent* component = TakePooled<::Core::Advertisement::BannerAdComponent>(AdvertisementComponentsLookup::BannerAd);
         AddTaken(AdvertisementComponentsLookup::BannerAd, component != nullptr ? component : &bannerAdComponent);
     } else {
         RemoveAt(AdvertisementComponentsLookup::BannerAd);
@@ -120,7 +120,7 @@ void AdvertisementEntity::isBannerAd(bool value) {
 void AdvertisementEntity::requestBannerPositionOnBottom(bool value) {
     if (value == requestBannerPositionOnBottom()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(AdvertisementComponentsLookup::BannerPositionOnBottom);
+        ecs::IComponent* component = TakePooled<::Core::Advertisement::BannerPositionOnBottomComponent>(AdvertisementComponentsLookup::BannerPositionOnBottom);
         AddTaken(AdvertisementComponentsLookup::BannerPositionOnBottom, component != nullptr ? component : &bannerPositionOnBottomComponent);
     } else {
         RemoveAt(AdvertisementComponentsLookup::BannerPositionOnBottom);
@@ -130,7 +130,7 @@ void AdvertisementEntity::requestBannerPositionOnBottom(bool value) {
 void AdvertisementEntity::requestBannerPositionOnTop(bool value) {
     if (value == requestBannerPositionOnTop()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(AdvertisementComponentsLookup::BannerPositionOnTop);
+        ecs::IComponent* component = TakePooled<::Core::Advertisement::BannerPositionOnTopComponent>(AdvertisementComponentsLookup::BannerPositionOnTop);
         AddTaken(AdvertisementComponentsLookup::BannerPositionOnTop, component != nullptr ? component : &bannerPositionOnTopComponent);
     } else {
         RemoveAt(AdvertisementComponentsLookup::BannerPositionOnTop);
@@ -140,7 +140,7 @@ void AdvertisementEntity::requestBannerPositionOnTop(bool value) {
 void AdvertisementEntity::isDeactivatingAd(bool value) {
     if (value == isDeactivatingAd()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(AdvertisementComponentsLookup::DeactivatingAd);
+        ecs::IComponent* component = TakePooled<::Core::Advertisement::DeactivatingAdComponent>(AdvertisementComponentsLookup::DeactivatingAd);
         AddTaken(AdvertisementComponentsLookup::DeactivatingAd, component != nullptr ? component : &deactivatingAdComponent);
     } else {
         RemoveAt(AdvertisementComponentsLookup::DeactivatingAd);
@@ -150,7 +150,7 @@ void AdvertisementEntity::isDeactivatingAd(bool value) {
 void AdvertisementEntity::requestDisableAdvertisement(bool value) {
     if (value == requestDisableAdvertisement()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(AdvertisementComponentsLookup::DisableAdvertisement);
+        ecs::IComponent* component = TakePooled<::Core::Advertisement::DisableAdvertisementComponent>(AdvertisementComponentsLookup::DisableAdvertisement);
         AddTaken(AdvertisementComponentsLookup::DisableAdvertisement, component != nullptr ? component : &disableAdvertisementComponent);
     } else {
         RemoveAt(AdvertisementComponentsLookup::DisableAdvertisement);
@@ -160,7 +160,7 @@ void AdvertisementEntity::requestDisableAdvertisement(bool value) {
 void AdvertisementEntity::isInterstitialAd(bool value) {
     if (value == isInterstitialAd()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(AdvertisementComponentsLookup::InterstitialAd);
+        ecs::IComponent* component = TakePooled<::Core::Advertisement::InterstitialAdComponent>(AdvertisementComponentsLookup::InterstitialAd);
         AddTaken(AdvertisementComponentsLookup::InterstitialAd, component != nullptr ? component : &interstitialAdComponent);
     } else {
         RemoveAt(AdvertisementComponentsLookup::InterstitialAd);
@@ -170,7 +170,7 @@ void AdvertisementEntity::isInterstitialAd(bool value) {
 void AdvertisementEntity::requestLoadAdvertisement(bool value) {
     if (value == requestLoadAdvertisement()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(AdvertisementComponentsLookup::LoadAdvertisement);
+        ecs::IComponent* component = TakePooled<::Core::Advertisement::LoadAdvertisementComponent>(AdvertisementComponentsLookup::LoadAdvertisement);
         AddTaken(AdvertisementComponentsLookup::LoadAdvertisement, component != nullptr ? component : &loadAdvertisementComponent);
     } else {
         RemoveAt(AdvertisementComponentsLookup::LoadAdvertisement);
@@ -180,7 +180,7 @@ void AdvertisementEntity::requestLoadAdvertisement(bool value) {
 void AdvertisementEntity::isRewardedAd(bool value) {
     if (value == isRewardedAd()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(AdvertisementComponentsLookup::RewardedAd);
+        ecs::IComponent* component = TakePooled<::Core::Advertisement::RewardedAdComponent>(AdvertisementComponentsLookup::RewardedAd);
         AddTaken(AdvertisementComponentsLookup::RewardedAd, component != nullptr ? component : &rewardedAdComponent);
     } else {
         RemoveAt(AdvertisementComponentsLookup::RewardedAd);
@@ -204,7 +204,7 @@ void AdvertisementEntity::RemoveService() { RemoveAt(AdvertisementComponentsLook
 void AdvertisementEntity::requestShowAdvertisement(bool value) {
     if (value == requestShowAdvertisement()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(AdvertisementComponentsLookup::ShowAdvertisement);
+        ecs::IComponent* component = TakePooled<::Core::Advertisement::ShowAdvertisementComponent>(AdvertisementComponentsLookup::ShowAdvertisement);
         AddTaken(AdvertisementComponentsLookup::ShowAdvertisement, component != nullptr ? component : &showAdvertisementComponent);
     } else {
         RemoveAt(AdvertisementComponentsLookup::ShowAdvertisement);

@@ -109,7 +109,7 @@ void AnalyticEntity::RemoveFirebaseService() { RemoveAt(AnalyticComponentsLookup
 void AnalyticEntity::isFirebaseServiceInitialized(bool value) {
     if (value == isFirebaseServiceInitialized()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(AnalyticComponentsLookup::FirebaseServiceInitialized);
+        ecs::IComponent* component = TakePooled<::Core::Analytics::FirebaseServiceInitializedComponent>(AnalyticComponentsLookup::FirebaseServiceInitialized);
         AddTaken(AnalyticComponentsLookup::FirebaseServiceInitialized, component != nullptr ? component : &firebaseServiceInitializedComponent);
     } else {
         RemoveAt(AnalyticComponentsLookup::FirebaseServiceInitialized);
@@ -161,7 +161,7 @@ void AnalyticEntity::RemoveGameLevelDiff() { RemoveAt(AnalyticComponentsLookup::
 void AnalyticEntity::isGameLevelFinish(bool value) {
     if (value == isGameLevelFinish()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(AnalyticComponentsLookup::GameLevelFinish);
+        ecs::IComponent* component = TakePooled<::Core::Analytics::GameLevelFinishComponent>(AnalyticComponentsLookup::GameLevelFinish);
         AddTaken(AnalyticComponentsLookup::GameLevelFinish, component != nullptr ? component : &gameLevelFinishComponent);
     } else {
         RemoveAt(AnalyticComponentsLookup::GameLevelFinish);
@@ -269,7 +269,7 @@ void AnalyticEntity::RemoveGameLevelResult() { RemoveAt(AnalyticComponentsLookup
 void AnalyticEntity::isGameLevelStart(bool value) {
     if (value == isGameLevelStart()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(AnalyticComponentsLookup::GameLevelStart);
+        ecs::IComponent* component = TakePooled<::Core::Analytics::GameLevelStartComponent>(AnalyticComponentsLookup::GameLevelStart);
         AddTaken(AnalyticComponentsLookup::GameLevelStart, component != nullptr ? component : &gameLevelStartComponent);
     } else {
         RemoveAt(AnalyticComponentsLookup::GameLevelStart);

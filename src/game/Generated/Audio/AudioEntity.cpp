@@ -83,7 +83,7 @@ void AudioEntity::RemoveFadeVolume() { RemoveAt(AudioComponentsLookup::FadeVolum
 void AudioEntity::isLoop(bool value) {
     if (value == isLoop()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(AudioComponentsLookup::Loop);
+        ecs::IComponent* component = TakePooled<::Core::Audio::LoopComponent>(AudioComponentsLookup::Loop);
         AddTaken(AudioComponentsLookup::Loop, component != nullptr ? component : &loopComponent);
     } else {
         RemoveAt(AudioComponentsLookup::Loop);
@@ -93,7 +93,7 @@ void AudioEntity::isLoop(bool value) {
 void AudioEntity::isMainTrackMusic(bool value) {
     if (value == isMainTrackMusic()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(AudioComponentsLookup::MainTrackMusic);
+        ecs::IComponent* component = TakePooled<::Core::Audio::MainTrackMusicComponent>(AudioComponentsLookup::MainTrackMusic);
         AddTaken(AudioComponentsLookup::MainTrackMusic, component != nullptr ? component : &mainTrackMusicComponent);
     } else {
         RemoveAt(AudioComponentsLookup::MainTrackMusic);
@@ -273,7 +273,7 @@ void AudioEntity::RemoveSideMusicChannelIndex() { RemoveAt(AudioComponentsLookup
 void AudioEntity::isSideTrackMusic(bool value) {
     if (value == isSideTrackMusic()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(AudioComponentsLookup::SideTrackMusic);
+        ecs::IComponent* component = TakePooled<::Core::Audio::SideTrackMusicComponent>(AudioComponentsLookup::SideTrackMusic);
         AddTaken(AudioComponentsLookup::SideTrackMusic, component != nullptr ? component : &sideTrackMusicComponent);
     } else {
         RemoveAt(AudioComponentsLookup::SideTrackMusic);

@@ -45,7 +45,7 @@
 void GameEntity::isActivateMove(bool value) {
     if (value == isActivateMove()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::ActivateMove);
+        ecs::IComponent* component = TakePooled<::ActivateMoveComponent>(GameComponentsLookup::ActivateMove);
         AddTaken(GameComponentsLookup::ActivateMove, component != nullptr ? component : &activateMoveComponent);
     } else {
         RemoveAt(GameComponentsLookup::ActivateMove);
@@ -665,7 +665,7 @@ void GameEntity::RemoveAdsActiveState() { RemoveAt(GameComponentsLookup::AdsActi
 void GameEntity::isStaticAdsCompleteLevelReward(bool value) {
     if (value == isStaticAdsCompleteLevelReward()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::AdsCompleteLevelReward);
+        ecs::IComponent* component = TakePooled<::Core::Common::AdsCompleteLevelRewardComponent>(GameComponentsLookup::AdsCompleteLevelReward);
         AddTaken(GameComponentsLookup::AdsCompleteLevelReward, component != nullptr ? component : &adsCompleteLevelRewardComponent);
     } else {
         RemoveAt(GameComponentsLookup::AdsCompleteLevelReward);
@@ -675,7 +675,7 @@ void GameEntity::isStaticAdsCompleteLevelReward(bool value) {
 void GameEntity::isAdsGameShowRequest(bool value) {
     if (value == isAdsGameShowRequest()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::AdsGameShowRequest);
+        ecs::IComponent* component = TakePooled<::Core::Common::AdsGameShowRequestComponent>(GameComponentsLookup::AdsGameShowRequest);
         AddTaken(GameComponentsLookup::AdsGameShowRequest, component != nullptr ? component : &adsGameShowRequestComponent);
     } else {
         RemoveAt(GameComponentsLookup::AdsGameShowRequest);
@@ -685,7 +685,7 @@ void GameEntity::isAdsGameShowRequest(bool value) {
 void GameEntity::isStaticAdsPartStoreItemReward(bool value) {
     if (value == isStaticAdsPartStoreItemReward()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::AdsPartStoreItemReward);
+        ecs::IComponent* component = TakePooled<::Core::Common::AdsPartStoreItemRewardComponent>(GameComponentsLookup::AdsPartStoreItemReward);
         AddTaken(GameComponentsLookup::AdsPartStoreItemReward, component != nullptr ? component : &adsPartStoreItemRewardComponent);
     } else {
         RemoveAt(GameComponentsLookup::AdsPartStoreItemReward);
@@ -695,7 +695,7 @@ void GameEntity::isStaticAdsPartStoreItemReward(bool value) {
 void GameEntity::isStaticAdsRevivalReward(bool value) {
     if (value == isStaticAdsRevivalReward()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::AdsRevivalReward);
+        ecs::IComponent* component = TakePooled<::Core::Common::AdsRevivalRewardComponent>(GameComponentsLookup::AdsRevivalReward);
         AddTaken(GameComponentsLookup::AdsRevivalReward, component != nullptr ? component : &adsRevivalRewardComponent);
     } else {
         RemoveAt(GameComponentsLookup::AdsRevivalReward);
@@ -733,7 +733,7 @@ void GameEntity::RemoveAdsShowCounter() { RemoveAt(GameComponentsLookup::AdsShow
 void GameEntity::isStaticAdsStoreReward(bool value) {
     if (value == isStaticAdsStoreReward()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::AdsStoreReward);
+        ecs::IComponent* component = TakePooled<::Core::Common::AdsStoreRewardComponent>(GameComponentsLookup::AdsStoreReward);
         AddTaken(GameComponentsLookup::AdsStoreReward, component != nullptr ? component : &adsStoreRewardComponent);
     } else {
         RemoveAt(GameComponentsLookup::AdsStoreReward);
@@ -757,7 +757,7 @@ void GameEntity::RemoveCollider() { RemoveAt(GameComponentsLookup::Collider); }
 void GameEntity::isStaticCurrentGame(bool value) {
     if (value == isStaticCurrentGame()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::CurrentGame);
+        ecs::IComponent* component = TakePooled<::Core::Common::CurrentGameComponent>(GameComponentsLookup::CurrentGame);
         AddTaken(GameComponentsLookup::CurrentGame, component != nullptr ? component : &currentGameComponent);
     } else {
         RemoveAt(GameComponentsLookup::CurrentGame);
@@ -781,7 +781,7 @@ void GameEntity::RemoveGameObjectEnabled() { RemoveAt(GameComponentsLookup::Game
 void GameEntity::isGameStarted(bool value) {
     if (value == isGameStarted()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::GameStarted);
+        ecs::IComponent* component = TakePooled<::Core::Common::GameStartedComponent>(GameComponentsLookup::GameStarted);
         AddTaken(GameComponentsLookup::GameStarted, component != nullptr ? component : &gameStartedComponent);
     } else {
         RemoveAt(GameComponentsLookup::GameStarted);
@@ -805,7 +805,7 @@ void GameEntity::RemoveHashCode() { RemoveAt(GameComponentsLookup::HashCode); }
 void GameEntity::isPoolObject(bool value) {
     if (value == isPoolObject()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::PoolObject);
+        ecs::IComponent* component = TakePooled<::Core::Common::PoolObjectComponent>(GameComponentsLookup::PoolObject);
         AddTaken(GameComponentsLookup::PoolObject, component != nullptr ? component : &poolObjectComponent);
     } else {
         RemoveAt(GameComponentsLookup::PoolObject);
@@ -913,7 +913,7 @@ void GameEntity::RemoveDataKey() { RemoveAt(GameComponentsLookup::DataKey); }
 void GameEntity::systemTriggerLoadData(bool value) {
     if (value == systemTriggerLoadData()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::LoadData);
+        ecs::IComponent* component = TakePooled<::Core::DataStorage::LoadData>(GameComponentsLookup::LoadData);
         AddTaken(GameComponentsLookup::LoadData, component != nullptr ? component : &loadDataComponent);
     } else {
         RemoveAt(GameComponentsLookup::LoadData);
@@ -923,7 +923,7 @@ void GameEntity::systemTriggerLoadData(bool value) {
 void GameEntity::systemTriggerLoadingDataFailed(bool value) {
     if (value == systemTriggerLoadingDataFailed()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::LoadingDataFailed);
+        ecs::IComponent* component = TakePooled<::Core::DataStorage::LoadingDataFailed>(GameComponentsLookup::LoadingDataFailed);
         AddTaken(GameComponentsLookup::LoadingDataFailed, component != nullptr ? component : &loadingDataFailedComponent);
     } else {
         RemoveAt(GameComponentsLookup::LoadingDataFailed);
@@ -933,7 +933,7 @@ void GameEntity::systemTriggerLoadingDataFailed(bool value) {
 void GameEntity::systemTriggerLoadingDataSuccessful(bool value) {
     if (value == systemTriggerLoadingDataSuccessful()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::LoadingDataSuccessful);
+        ecs::IComponent* component = TakePooled<::Core::DataStorage::LoadingDataSuccessful>(GameComponentsLookup::LoadingDataSuccessful);
         AddTaken(GameComponentsLookup::LoadingDataSuccessful, component != nullptr ? component : &loadingDataSuccessfulComponent);
     } else {
         RemoveAt(GameComponentsLookup::LoadingDataSuccessful);
@@ -943,7 +943,7 @@ void GameEntity::systemTriggerLoadingDataSuccessful(bool value) {
 void GameEntity::systemTriggerSaveData(bool value) {
     if (value == systemTriggerSaveData()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::SaveData);
+        ecs::IComponent* component = TakePooled<::Core::DataStorage::SaveData>(GameComponentsLookup::SaveData);
         AddTaken(GameComponentsLookup::SaveData, component != nullptr ? component : &saveDataComponent);
     } else {
         RemoveAt(GameComponentsLookup::SaveData);
@@ -953,7 +953,7 @@ void GameEntity::systemTriggerSaveData(bool value) {
 void GameEntity::isStaticCurrentGameLevel(bool value) {
     if (value == isStaticCurrentGameLevel()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::CurrentGameLevel);
+        ecs::IComponent* component = TakePooled<::Core::GameLevels::CurrentGameLevelComponent>(GameComponentsLookup::CurrentGameLevel);
         AddTaken(GameComponentsLookup::CurrentGameLevel, component != nullptr ? component : &currentGameLevelComponent);
     } else {
         RemoveAt(GameComponentsLookup::CurrentGameLevel);
@@ -963,7 +963,7 @@ void GameEntity::isStaticCurrentGameLevel(bool value) {
 void GameEntity::isGameLevelCleanup(bool value) {
     if (value == isGameLevelCleanup()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::GameLevelCleanup);
+        ecs::IComponent* component = TakePooled<::Core::GameLevels::GameLevelCleanupComponent>(GameComponentsLookup::GameLevelCleanup);
         AddTaken(GameComponentsLookup::GameLevelCleanup, component != nullptr ? component : &gameLevelCleanupComponent);
     } else {
         RemoveAt(GameComponentsLookup::GameLevelCleanup);
@@ -987,7 +987,7 @@ void GameEntity::RemoveGameLevelsLoadRule() { RemoveAt(GameComponentsLookup::Gam
 void GameEntity::isLevel(bool value) {
     if (value == isLevel()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::Level);
+        ecs::IComponent* component = TakePooled<::Core::GameLevels::LevelComponent>(GameComponentsLookup::Level);
         AddTaken(GameComponentsLookup::Level, component != nullptr ? component : &levelComponent);
     } else {
         RemoveAt(GameComponentsLookup::Level);
@@ -997,7 +997,7 @@ void GameEntity::isLevel(bool value) {
 void GameEntity::isJoystickActive(bool value) {
     if (value == isJoystickActive()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::JoystickActive);
+        ecs::IComponent* component = TakePooled<::Core::Input::JoystickActiveComponent>(GameComponentsLookup::JoystickActive);
         AddTaken(GameComponentsLookup::JoystickActive, component != nullptr ? component : &joystickActiveComponent);
     } else {
         RemoveAt(GameComponentsLookup::JoystickActive);
@@ -1105,7 +1105,7 @@ void GameEntity::RemoveJoystickCanvas() { RemoveAt(GameComponentsLookup::Joystic
 void GameEntity::isJoystick(bool value) {
     if (value == isJoystick()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::Joystick);
+        ecs::IComponent* component = TakePooled<::Core::Input::JoystickComponent>(GameComponentsLookup::Joystick);
         AddTaken(GameComponentsLookup::Joystick, component != nullptr ? component : &joystickComponent);
     } else {
         RemoveAt(GameComponentsLookup::Joystick);
@@ -1143,7 +1143,7 @@ void GameEntity::RemoveJoystickDirection() { RemoveAt(GameComponentsLookup::Joys
 void GameEntity::isJoystickDynamicType(bool value) {
     if (value == isJoystickDynamicType()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::JoystickDynamicType);
+        ecs::IComponent* component = TakePooled<::Core::Input::JoystickDynamicTypeComponent>(GameComponentsLookup::JoystickDynamicType);
         AddTaken(GameComponentsLookup::JoystickDynamicType, component != nullptr ? component : &joystickDynamicTypeComponent);
     } else {
         RemoveAt(GameComponentsLookup::JoystickDynamicType);
@@ -1153,7 +1153,7 @@ void GameEntity::isJoystickDynamicType(bool value) {
 void GameEntity::isJoystickFloatingType(bool value) {
     if (value == isJoystickFloatingType()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::JoystickFloatingType);
+        ecs::IComponent* component = TakePooled<::Core::Input::JoystickFloatingTypeComponent>(GameComponentsLookup::JoystickFloatingType);
         AddTaken(GameComponentsLookup::JoystickFloatingType, component != nullptr ? component : &joystickFloatingTypeComponent);
     } else {
         RemoveAt(GameComponentsLookup::JoystickFloatingType);
@@ -1303,7 +1303,7 @@ void GameEntity::RemoveJoystickVerticalAxis() { RemoveAt(GameComponentsLookup::J
 void GameEntity::isUserData(bool value) {
     if (value == isUserData()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::UserData);
+        ecs::IComponent* component = TakePooled<::Core::UserData::UserDataComponent>(GameComponentsLookup::UserData);
         AddTaken(GameComponentsLookup::UserData, component != nullptr ? component : &userDataComponent);
     } else {
         RemoveAt(GameComponentsLookup::UserData);
@@ -1397,7 +1397,7 @@ void GameEntity::RemoveUserDataGameLevelProgress() { RemoveAt(GameComponentsLook
 void GameEntity::isUserDataGameLevelRandom(bool value) {
     if (value == isUserDataGameLevelRandom()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::UserDataGameLevelRandom);
+        ecs::IComponent* component = TakePooled<::Core::UserData::UserDataGameLevelRandomComponent>(GameComponentsLookup::UserDataGameLevelRandom);
         AddTaken(GameComponentsLookup::UserDataGameLevelRandom, component != nullptr ? component : &userDataGameLevelRandomComponent);
     } else {
         RemoveAt(GameComponentsLookup::UserDataGameLevelRandom);
@@ -1435,7 +1435,7 @@ void GameEntity::RemoveUserDataMoneyReward() { RemoveAt(GameComponentsLookup::Us
 void GameEntity::isUserDataMoneyRewardRequest(bool value) {
     if (value == isUserDataMoneyRewardRequest()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::UserDataMoneyRewardRequest);
+        ecs::IComponent* component = TakePooled<::Core::UserData::UserDataMoneyRewardRequestComponent>(GameComponentsLookup::UserDataMoneyRewardRequest);
         AddTaken(GameComponentsLookup::UserDataMoneyRewardRequest, component != nullptr ? component : &userDataMoneyRewardRequestComponent);
     } else {
         RemoveAt(GameComponentsLookup::UserDataMoneyRewardRequest);
@@ -1569,7 +1569,7 @@ void GameEntity::RemoveCurrentTransformTargetListener(ICurrentTransformTargetLis
 void GameEntity::isEnemy(bool value) {
     if (value == isEnemy()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::Enemy);
+        ecs::IComponent* component = TakePooled<::EnemyComponent>(GameComponentsLookup::Enemy);
         AddTaken(GameComponentsLookup::Enemy, component != nullptr ? component : &enemyComponent);
     } else {
         RemoveAt(GameComponentsLookup::Enemy);
@@ -1675,7 +1675,7 @@ void GameEntity::RemoveEnemyUpdateListener(IEnemyUpdateListener* value, bool rem
 void GameEntity::isGameCamera(bool value) {
     if (value == isGameCamera()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::GameCamera);
+        ecs::IComponent* component = TakePooled<::GameCamera::GameCameraComponent>(GameComponentsLookup::GameCamera);
         AddTaken(GameComponentsLookup::GameCamera, component != nullptr ? component : &gameCameraComponent);
     } else {
         RemoveAt(GameComponentsLookup::GameCamera);
@@ -1713,7 +1713,7 @@ void GameEntity::RemoveRequestSetVirtualCameraLive() { RemoveAt(GameComponentsLo
 void GameEntity::isVirtualCamera(bool value) {
     if (value == isVirtualCamera()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::VirtualCamera);
+        ecs::IComponent* component = TakePooled<::GameCamera::VirtualCameraComponent>(GameComponentsLookup::VirtualCamera);
         AddTaken(GameComponentsLookup::VirtualCamera, component != nullptr ? component : &virtualCameraComponent);
     } else {
         RemoveAt(GameComponentsLookup::VirtualCamera);
@@ -1751,7 +1751,7 @@ void GameEntity::RemoveVirtualCameraIndex() { RemoveAt(GameComponentsLookup::Vir
 void GameEntity::isVirtualCameraLive(bool value) {
     if (value == isVirtualCameraLive()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::VirtualCameraLive);
+        ecs::IComponent* component = TakePooled<::GameCamera::VirtualCameraLiveComponent>(GameComponentsLookup::VirtualCameraLive);
         AddTaken(GameComponentsLookup::VirtualCameraLive, component != nullptr ? component : &virtualCameraLiveComponent);
     } else {
         RemoveAt(GameComponentsLookup::VirtualCameraLive);
@@ -1789,7 +1789,7 @@ void GameEntity::RemoveVirtualCameraPriority() { RemoveAt(GameComponentsLookup::
 void GameEntity::isVirtualCameraTarget(bool value) {
     if (value == isVirtualCameraTarget()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::VirtualCameraTarget);
+        ecs::IComponent* component = TakePooled<::GameCamera::VirtualCameraTargetComponent>(GameComponentsLookup::VirtualCameraTarget);
         AddTaken(GameComponentsLookup::VirtualCameraTarget, component != nullptr ? component : &virtualCameraTargetComponent);
     } else {
         RemoveAt(GameComponentsLookup::VirtualCameraTarget);
@@ -1799,7 +1799,7 @@ void GameEntity::isVirtualCameraTarget(bool value) {
 void GameEntity::isWantToGetGameRendererCamera(bool value) {
     if (value == isWantToGetGameRendererCamera()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::WantToGetGameRendererCamera);
+        ecs::IComponent* component = TakePooled<::GameCamera::WantToGetGameRendererCameraComponent>(GameComponentsLookup::WantToGetGameRendererCamera);
         AddTaken(GameComponentsLookup::WantToGetGameRendererCamera, component != nullptr ? component : &wantToGetGameRendererCameraComponent);
     } else {
         RemoveAt(GameComponentsLookup::WantToGetGameRendererCamera);
@@ -1891,7 +1891,7 @@ void GameEntity::RemoveGameRendererCameraListener(IGameRendererCameraListener* v
 void GameEntity::isHelicopter(bool value) {
     if (value == isHelicopter()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::Helicopter);
+        ecs::IComponent* component = TakePooled<::HelicopterComponent>(GameComponentsLookup::Helicopter);
         AddTaken(GameComponentsLookup::Helicopter, component != nullptr ? component : &helicopterComponent);
     } else {
         RemoveAt(GameComponentsLookup::Helicopter);
@@ -1949,7 +1949,7 @@ void GameEntity::RemoveHelicopterMoveDownListener(IHelicopterMoveDownListener* v
 void GameEntity::isHelicopterMoveUp(bool value) {
     if (value == isHelicopterMoveUp()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::HelicopterMoveUp);
+        ecs::IComponent* component = TakePooled<::HelicopterMoveUpComponent>(GameComponentsLookup::HelicopterMoveUp);
         AddTaken(GameComponentsLookup::HelicopterMoveUp, component != nullptr ? component : &helicopterMoveUpComponent);
     } else {
         RemoveAt(GameComponentsLookup::HelicopterMoveUp);
@@ -2723,7 +2723,7 @@ void GameEntity::RemoveNowTimeReloading() { RemoveAt(GameComponentsLookup::NowTi
 void GameEntity::isPlayer(bool value) {
     if (value == isPlayer()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::Player);
+        ecs::IComponent* component = TakePooled<::PlayerComponent>(GameComponentsLookup::Player);
         AddTaken(GameComponentsLookup::Player, component != nullptr ? component : &playerComponent);
     } else {
         RemoveAt(GameComponentsLookup::Player);
@@ -2781,7 +2781,7 @@ void GameEntity::RemovePlayerDownListener(IPlayerDownListener* value, bool remov
 void GameEntity::isPlayerEndGame(bool value) {
     if (value == isPlayerEndGame()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::PlayerEndGame);
+        ecs::IComponent* component = TakePooled<::PlayerEndGameComponent>(GameComponentsLookup::PlayerEndGame);
         AddTaken(GameComponentsLookup::PlayerEndGame, component != nullptr ? component : &playerEndGameComponent);
     } else {
         RemoveAt(GameComponentsLookup::PlayerEndGame);
@@ -2825,7 +2825,7 @@ void GameEntity::RemovePlayerEndGameListener(IPlayerEndGameListener* value, bool
 void GameEntity::isPlayerOnTrap(bool value) {
     if (value == isPlayerOnTrap()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::PlayerOnTrap);
+        ecs::IComponent* component = TakePooled<::PlayerOnTrapComponent>(GameComponentsLookup::PlayerOnTrap);
         AddTaken(GameComponentsLookup::PlayerOnTrap, component != nullptr ? component : &playerOnTrapComponent);
     } else {
         RemoveAt(GameComponentsLookup::PlayerOnTrap);
@@ -3101,7 +3101,7 @@ void GameEntity::RemoveRotationListener(IRotationListener* value, bool removeCom
 void GameEntity::isSaveZone(bool value) {
     if (value == isSaveZone()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::SaveZone);
+        ecs::IComponent* component = TakePooled<::SaveZoneComponent>(GameComponentsLookup::SaveZone);
         AddTaken(GameComponentsLookup::SaveZone, component != nullptr ? component : &saveZoneComponent);
     } else {
         RemoveAt(GameComponentsLookup::SaveZone);
@@ -3145,7 +3145,7 @@ void GameEntity::RemoveScaleListener(IScaleListener* value, bool removeComponent
 void GameEntity::isShootEvent(bool value) {
     if (value == isShootEvent()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::ShootEvent);
+        ecs::IComponent* component = TakePooled<::ShootEventComponent>(GameComponentsLookup::ShootEvent);
         AddTaken(GameComponentsLookup::ShootEvent, component != nullptr ? component : &shootEventComponent);
     } else {
         RemoveAt(GameComponentsLookup::ShootEvent);
@@ -3313,7 +3313,7 @@ void GameEntity::RemoveTurretActivate() { RemoveAt(GameComponentsLookup::TurretA
 void GameEntity::isTurret(bool value) {
     if (value == isTurret()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(GameComponentsLookup::Turret);
+        ecs::IComponent* component = TakePooled<::TurretComponent>(GameComponentsLookup::Turret);
         AddTaken(GameComponentsLookup::Turret, component != nullptr ? component : &turretComponent);
     } else {
         RemoveAt(GameComponentsLookup::Turret);

@@ -12,7 +12,7 @@
 void InAppPurchaseEntity::isInAppPurchaseServiceInitialized(bool value) {
     if (value == isInAppPurchaseServiceInitialized()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitialized);
+        ecs::IComponent* component = TakePooled<::Core::InAppPurchases::InAppPurchaseServiceInitializedComponent>(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitialized);
         AddTaken(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitialized, component != nullptr ? component : &inAppPurchaseServiceInitializedComponent);
     } else {
         RemoveAt(InAppPurchaseComponentsLookup::InAppPurchaseServiceInitialized);
@@ -64,7 +64,7 @@ void InAppPurchaseEntity::RemoveProductStatus() { RemoveAt(InAppPurchaseComponen
 void InAppPurchaseEntity::requestPurchaseProduct(bool value) {
     if (value == requestPurchaseProduct()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(InAppPurchaseComponentsLookup::PurchaseProduct);
+        ecs::IComponent* component = TakePooled<::Core::InAppPurchases::PurchaseProductComponent>(InAppPurchaseComponentsLookup::PurchaseProduct);
         AddTaken(InAppPurchaseComponentsLookup::PurchaseProduct, component != nullptr ? component : &purchaseProductComponent);
     } else {
         RemoveAt(InAppPurchaseComponentsLookup::PurchaseProduct);
@@ -74,7 +74,7 @@ void InAppPurchaseEntity::requestPurchaseProduct(bool value) {
 void InAppPurchaseEntity::isRemoveAds(bool value) {
     if (value == isRemoveAds()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(InAppPurchaseComponentsLookup::RemoveAds);
+        ecs::IComponent* component = TakePooled<::Core::InAppPurchases::RemoveAdsComponent>(InAppPurchaseComponentsLookup::RemoveAds);
         AddTaken(InAppPurchaseComponentsLookup::RemoveAds, component != nullptr ? component : &removeAdsComponent);
     } else {
         RemoveAt(InAppPurchaseComponentsLookup::RemoveAds);
@@ -84,7 +84,7 @@ void InAppPurchaseEntity::isRemoveAds(bool value) {
 void InAppPurchaseEntity::requestRestoreProducts(bool value) {
     if (value == requestRestoreProducts()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(InAppPurchaseComponentsLookup::RestoreProducts);
+        ecs::IComponent* component = TakePooled<::Core::InAppPurchases::RestoreProductsComponent>(InAppPurchaseComponentsLookup::RestoreProducts);
         AddTaken(InAppPurchaseComponentsLookup::RestoreProducts, component != nullptr ? component : &restoreProductsComponent);
     } else {
         RemoveAt(InAppPurchaseComponentsLookup::RestoreProducts);

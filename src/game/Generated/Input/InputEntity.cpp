@@ -21,7 +21,7 @@
 void InputEntity::isButtonCompleteGame(bool value) {
     if (value == isButtonCompleteGame()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonCompleteGame);
+        ecs::IComponent* component = TakePooled<::Core::Input::ButtonCompleteGameComponent>(InputComponentsLookup::ButtonCompleteGame);
         AddTaken(InputComponentsLookup::ButtonCompleteGame, component != nullptr ? component : &buttonCompleteGameComponent);
     } else {
         RemoveAt(InputComponentsLookup::ButtonCompleteGame);
@@ -31,7 +31,7 @@ void InputEntity::isButtonCompleteGame(bool value) {
 void InputEntity::isButtonGetMoneyRewardAtStore(bool value) {
     if (value == isButtonGetMoneyRewardAtStore()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonGetMoneyRewardAtStore);
+        ecs::IComponent* component = TakePooled<::Core::Input::ButtonGetMoneyRewardAtStoreComponent>(InputComponentsLookup::ButtonGetMoneyRewardAtStore);
         AddTaken(InputComponentsLookup::ButtonGetMoneyRewardAtStore, component != nullptr ? component : &buttonGetMoneyRewardAtStoreComponent);
     } else {
         RemoveAt(InputComponentsLookup::ButtonGetMoneyRewardAtStore);
@@ -41,7 +41,7 @@ void InputEntity::isButtonGetMoneyRewardAtStore(bool value) {
 void InputEntity::isButtonGetPremiumStoreRandomItemByAds(bool value) {
     if (value == isButtonGetPremiumStoreRandomItemByAds()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonGetPremiumStoreRandomItemByAds);
+        ecs::IComponent* component = TakePooled<::Core::Input::ButtonGetPremiumStoreRandomItemByAdsComponent>(InputComponentsLookup::ButtonGetPremiumStoreRandomItemByAds);
         AddTaken(InputComponentsLookup::ButtonGetPremiumStoreRandomItemByAds, component != nullptr ? component : &buttonGetPremiumStoreRandomItemByAdsComponent);
     } else {
         RemoveAt(InputComponentsLookup::ButtonGetPremiumStoreRandomItemByAds);
@@ -51,7 +51,7 @@ void InputEntity::isButtonGetPremiumStoreRandomItemByAds(bool value) {
 void InputEntity::isButtonGetRevivalLevelReward(bool value) {
     if (value == isButtonGetRevivalLevelReward()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonGetRevivalLevelReward);
+        ecs::IComponent* component = TakePooled<::Core::Input::ButtonGetRevivalLevelRewardComponent>(InputComponentsLookup::ButtonGetRevivalLevelReward);
         AddTaken(InputComponentsLookup::ButtonGetRevivalLevelReward, component != nullptr ? component : &buttonGetRevivalLevelRewardComponent);
     } else {
         RemoveAt(InputComponentsLookup::ButtonGetRevivalLevelReward);
@@ -61,7 +61,7 @@ void InputEntity::isButtonGetRevivalLevelReward(bool value) {
 void InputEntity::isButtonGetSimpleStoreRandomItemByMoney(bool value) {
     if (value == isButtonGetSimpleStoreRandomItemByMoney()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonGetSimpleStoreRandomItemByMoney);
+        ecs::IComponent* component = TakePooled<::Core::Input::ButtonGetSimpleStoreRandomItemByMoneyComponent>(InputComponentsLookup::ButtonGetSimpleStoreRandomItemByMoney);
         AddTaken(InputComponentsLookup::ButtonGetSimpleStoreRandomItemByMoney, component != nullptr ? component : &buttonGetSimpleStoreRandomItemByMoneyComponent);
     } else {
         RemoveAt(InputComponentsLookup::ButtonGetSimpleStoreRandomItemByMoney);
@@ -71,7 +71,7 @@ void InputEntity::isButtonGetSimpleStoreRandomItemByMoney(bool value) {
 void InputEntity::isButtonGetXRewardCompleteLevel(bool value) {
     if (value == isButtonGetXRewardCompleteLevel()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonGetXRewardCompleteLevel);
+        ecs::IComponent* component = TakePooled<::Core::Input::ButtonGetXRewardCompleteLevelComponent>(InputComponentsLookup::ButtonGetXRewardCompleteLevel);
         AddTaken(InputComponentsLookup::ButtonGetXRewardCompleteLevel, component != nullptr ? component : &buttonGetXRewardCompleteLevelComponent);
     } else {
         RemoveAt(InputComponentsLookup::ButtonGetXRewardCompleteLevel);
@@ -81,7 +81,7 @@ void InputEntity::isButtonGetXRewardCompleteLevel(bool value) {
 void InputEntity::isButtonNoAds(bool value) {
     if (value == isButtonNoAds()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonNoAds);
+        ecs::IComponent* component = TakePooled<::Core::Input::ButtonNoAdsComponent>(InputComponentsLookup::ButtonNoAds);
         AddTaken(InputComponentsLookup::ButtonNoAds, component != nullptr ? component : &buttonNoAdsComponent);
     } else {
         RemoveAt(InputComponentsLookup::ButtonNoAds);
@@ -91,7 +91,7 @@ void InputEntity::isButtonNoAds(bool value) {
 void InputEntity::isButtonOpenMainMenu(bool value) {
     if (value == isButtonOpenMainMenu()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonOpenMainMenu);
+        ecs::IComponent* component = TakePooled<::Core::Input::ButtonOpenMainMenuComponent>(InputComponentsLookup::ButtonOpenMainMenu);
         AddTaken(InputComponentsLookup::ButtonOpenMainMenu, component != nullptr ? component : &buttonOpenMainMenuComponent);
     } else {
         RemoveAt(InputComponentsLookup::ButtonOpenMainMenu);
@@ -101,7 +101,7 @@ void InputEntity::isButtonOpenMainMenu(bool value) {
 void InputEntity::isButtonOpenStore(bool value) {
     if (value == isButtonOpenStore()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonOpenStore);
+        ecs::IComponent* component = TakePooled<::Core::Input::ButtonOpenStoreComponent>(InputComponentsLookup::ButtonOpenStore);
         AddTaken(InputComponentsLookup::ButtonOpenStore, component != nullptr ? component : &buttonOpenStoreComponent);
     } else {
         RemoveAt(InputComponentsLookup::ButtonOpenStore);
@@ -111,7 +111,7 @@ void InputEntity::isButtonOpenStore(bool value) {
 void InputEntity::isButtonRestartGame(bool value) {
     if (value == isButtonRestartGame()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonRestartGame);
+        ecs::IComponent* component = TakePooled<::Core::Input::ButtonRestartGameComponent>(InputComponentsLookup::ButtonRestartGame);
         AddTaken(InputComponentsLookup::ButtonRestartGame, component != nullptr ? component : &buttonRestartGameComponent);
     } else {
         RemoveAt(InputComponentsLookup::ButtonRestartGame);
@@ -121,7 +121,7 @@ void InputEntity::isButtonRestartGame(bool value) {
 void InputEntity::isButtonRestoreIap(bool value) {
     if (value == isButtonRestoreIap()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonRestoreIap);
+        ecs::IComponent* component = TakePooled<::Core::Input::ButtonRestoreIapComponent>(InputComponentsLookup::ButtonRestoreIap);
         AddTaken(InputComponentsLookup::ButtonRestoreIap, component != nullptr ? component : &buttonRestoreIapComponent);
     } else {
         RemoveAt(InputComponentsLookup::ButtonRestoreIap);
@@ -131,7 +131,7 @@ void InputEntity::isButtonRestoreIap(bool value) {
 void InputEntity::isButtonStartGame(bool value) {
     if (value == isButtonStartGame()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(InputComponentsLookup::ButtonStartGame);
+        ecs::IComponent* component = TakePooled<::Core::Input::ButtonStartGameComponent>(InputComponentsLookup::ButtonStartGame);
         AddTaken(InputComponentsLookup::ButtonStartGame, component != nullptr ? component : &buttonStartGameComponent);
     } else {
         RemoveAt(InputComponentsLookup::ButtonStartGame);
@@ -141,7 +141,7 @@ void InputEntity::isButtonStartGame(bool value) {
 void InputEntity::isTouchData(bool value) {
     if (value == isTouchData()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(InputComponentsLookup::TouchData);
+        ecs::IComponent* component = TakePooled<::Core::Input::TouchDataComponent>(InputComponentsLookup::TouchData);
         AddTaken(InputComponentsLookup::TouchData, component != nullptr ? component : &touchDataComponent);
     } else {
         RemoveAt(InputComponentsLookup::TouchData);

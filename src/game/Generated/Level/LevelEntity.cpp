@@ -10,7 +10,7 @@
 void LevelEntity::eventCleanUpGameLevelCompleted(bool value) {
     if (value == eventCleanUpGameLevelCompleted()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(LevelComponentsLookup::CleanUpGameLevelCompleted);
+        ecs::IComponent* component = TakePooled<::Core::GameLevels::CleanUpGameLevelCompletedComponent>(LevelComponentsLookup::CleanUpGameLevelCompleted);
         AddTaken(LevelComponentsLookup::CleanUpGameLevelCompleted, component != nullptr ? component : &cleanUpGameLevelCompletedComponent);
     } else {
         RemoveAt(LevelComponentsLookup::CleanUpGameLevelCompleted);
@@ -20,7 +20,7 @@ void LevelEntity::eventCleanUpGameLevelCompleted(bool value) {
 void LevelEntity::eventLoadNextGameLevel(bool value) {
     if (value == eventLoadNextGameLevel()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(LevelComponentsLookup::LoadNextGameLevel);
+        ecs::IComponent* component = TakePooled<::Core::GameLevels::LoadNextGameLevelComponent>(LevelComponentsLookup::LoadNextGameLevel);
         AddTaken(LevelComponentsLookup::LoadNextGameLevel, component != nullptr ? component : &loadNextGameLevelComponent);
     } else {
         RemoveAt(LevelComponentsLookup::LoadNextGameLevel);

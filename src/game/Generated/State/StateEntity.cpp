@@ -254,7 +254,7 @@ void StateEntity::RemoveAnyVictoryListener(IAnyVictoryListener* value, bool remo
 void StateEntity::isStaticAppState(bool value) {
     if (value == isStaticAppState()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(StateComponentsLookup::AppState);
+        ecs::IComponent* component = TakePooled<::Core::ApplicationStates::AppStateComponent>(StateComponentsLookup::AppState);
         AddTaken(StateComponentsLookup::AppState, component != nullptr ? component : &appStateComponent);
     } else {
         RemoveAt(StateComponentsLookup::AppState);
@@ -264,7 +264,7 @@ void StateEntity::isStaticAppState(bool value) {
 void StateEntity::transitionCompleteLevel(bool value) {
     if (value == transitionCompleteLevel()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(StateComponentsLookup::CompleteLevel);
+        ecs::IComponent* component = TakePooled<::Core::ApplicationStates::CompleteLevelComponent>(StateComponentsLookup::CompleteLevel);
         AddTaken(StateComponentsLookup::CompleteLevel, component != nullptr ? component : &completeLevelComponent);
     } else {
         RemoveAt(StateComponentsLookup::CompleteLevel);
@@ -274,7 +274,7 @@ void StateEntity::transitionCompleteLevel(bool value) {
 void StateEntity::transitionDefeat(bool value) {
     if (value == transitionDefeat()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(StateComponentsLookup::Defeat);
+        ecs::IComponent* component = TakePooled<::Core::ApplicationStates::DefeatComponent>(StateComponentsLookup::Defeat);
         AddTaken(StateComponentsLookup::Defeat, component != nullptr ? component : &defeatComponent);
     } else {
         RemoveAt(StateComponentsLookup::Defeat);
@@ -284,7 +284,7 @@ void StateEntity::transitionDefeat(bool value) {
 void StateEntity::transitionGame(bool value) {
     if (value == transitionGame()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(StateComponentsLookup::Game);
+        ecs::IComponent* component = TakePooled<::Core::ApplicationStates::GameComponent>(StateComponentsLookup::Game);
         AddTaken(StateComponentsLookup::Game, component != nullptr ? component : &gameComponent);
     } else {
         RemoveAt(StateComponentsLookup::Game);
@@ -294,7 +294,7 @@ void StateEntity::transitionGame(bool value) {
 void StateEntity::transitionLoading(bool value) {
     if (value == transitionLoading()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(StateComponentsLookup::Loading);
+        ecs::IComponent* component = TakePooled<::Core::ApplicationStates::LoadingComponent>(StateComponentsLookup::Loading);
         AddTaken(StateComponentsLookup::Loading, component != nullptr ? component : &loadingComponent);
     } else {
         RemoveAt(StateComponentsLookup::Loading);
@@ -304,7 +304,7 @@ void StateEntity::transitionLoading(bool value) {
 void StateEntity::transitionMainMenu(bool value) {
     if (value == transitionMainMenu()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(StateComponentsLookup::MainMenu);
+        ecs::IComponent* component = TakePooled<::Core::ApplicationStates::MainMenuComponent>(StateComponentsLookup::MainMenu);
         AddTaken(StateComponentsLookup::MainMenu, component != nullptr ? component : &mainMenuComponent);
     } else {
         RemoveAt(StateComponentsLookup::MainMenu);
@@ -314,7 +314,7 @@ void StateEntity::transitionMainMenu(bool value) {
 void StateEntity::transitionRestart(bool value) {
     if (value == transitionRestart()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(StateComponentsLookup::Restart);
+        ecs::IComponent* component = TakePooled<::Core::ApplicationStates::RestartComponent>(StateComponentsLookup::Restart);
         AddTaken(StateComponentsLookup::Restart, component != nullptr ? component : &restartComponent);
     } else {
         RemoveAt(StateComponentsLookup::Restart);
@@ -324,7 +324,7 @@ void StateEntity::transitionRestart(bool value) {
 void StateEntity::transitionVictory(bool value) {
     if (value == transitionVictory()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(StateComponentsLookup::Victory);
+        ecs::IComponent* component = TakePooled<::Core::ApplicationStates::VictoryComponent>(StateComponentsLookup::Victory);
         AddTaken(StateComponentsLookup::Victory, component != nullptr ? component : &victoryComponent);
     } else {
         RemoveAt(StateComponentsLookup::Victory);

@@ -67,7 +67,7 @@ void UiEntity::RemoveUIRootSchema() { RemoveAt(UiComponentsLookup::UIRootSchema)
 void UiEntity::isUIPlayerMoney(bool value) {
     if (value == isUIPlayerMoney()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(UiComponentsLookup::UIPlayerMoney);
+        ecs::IComponent* component = TakePooled<::UI::UIPlayerMoneyComponent>(UiComponentsLookup::UIPlayerMoney);
         AddTaken(UiComponentsLookup::UIPlayerMoney, component != nullptr ? component : &uIPlayerMoneyComponent);
     } else {
         RemoveAt(UiComponentsLookup::UIPlayerMoney);
@@ -77,7 +77,7 @@ void UiEntity::isUIPlayerMoney(bool value) {
 void UiEntity::isUIPlayerMoneyHide(bool value) {
     if (value == isUIPlayerMoneyHide()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(UiComponentsLookup::UIPlayerMoneyHide);
+        ecs::IComponent* component = TakePooled<::UI::UIPlayerMoneyHideComponent>(UiComponentsLookup::UIPlayerMoneyHide);
         AddTaken(UiComponentsLookup::UIPlayerMoneyHide, component != nullptr ? component : &uIPlayerMoneyHideComponent);
     } else {
         RemoveAt(UiComponentsLookup::UIPlayerMoneyHide);
@@ -87,7 +87,7 @@ void UiEntity::isUIPlayerMoneyHide(bool value) {
 void UiEntity::isUIPlayerMoneyShow(bool value) {
     if (value == isUIPlayerMoneyShow()) return;
     if (value) {
-        ecs::IComponent* component = TakePooled(UiComponentsLookup::UIPlayerMoneyShow);
+        ecs::IComponent* component = TakePooled<::UI::UIPlayerMoneyShowComponent>(UiComponentsLookup::UIPlayerMoneyShow);
         AddTaken(UiComponentsLookup::UIPlayerMoneyShow, component != nullptr ? component : &uIPlayerMoneyShowComponent);
     } else {
         RemoveAt(UiComponentsLookup::UIPlayerMoneyShow);
