@@ -38,7 +38,7 @@ bench: build
 	$(BUILD)/ecs_bench
 	$(BUILD)/gameplay_bench
 	$(BUILD)/gameplay_bench --level Levels/Level02
-	python3 tools/make_levels.py --enemies 10 100 1000 10000 --out $(BUILD)/scaling
+	python3 tools/make_levels.py --enemies 10 100 1000 2000 3000 5000 10000 --out $(BUILD)/scaling
 	$(BUILD)/gameplay_bench --scaling $(BUILD)/scaling --frames 600
 
 clean:

@@ -4,8 +4,11 @@
 // whole frame. Prints median and 99th percentile per part, the heap allocations made inside
 // the measured frames and the peak memory of the process.
 //
-//   gameplay_bench [--level Levels/Benchmark] [--frames 1800] [--assets DIR]
-//   gameplay_bench --scaling DIR [--frames N]
+//   gameplay_bench [--level Levels/Benchmark] [--frames 1800] [--assets DIR] [--trace]
+//   gameplay_bench --scaling DIR [--frames N] [--trace]
+//
+// --trace also prints what the play did, to compare two builds: every level result and, every
+// 100 frames, a hash of every enemy's position and death (times vary, these must not).
 //
 // The level is loaded as the only entry of the level list, on a copy of the content.
 // --scaling plays every level of DIR/Levels (as tools/make_levels.py --enemies writes them),
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +35,7 @@
 #include "Core/UI/UIScreen.h"
 #include "CountingAllocator.h"
 #include "Game/GameSystems.h"
+#include "Game/GameplayHelpers.h"
 #include "GameTypes.h"
 #include "Generated/Advertisement/AdvertisementEventSystems.h"
 #include "Generated/Analytic/AnalyticEventSystems.h"
@@ -93,8 +98,31 @@ struct Result {
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: gameplay_bench [--level PATH] [--frames N] [--assets DIR]\n"
-                 "       gameplay_bench --scaling DIR [--frames N] [--assets DIR]\n");
+                 "usage: gameplay_bench [--level PATH] [--frames N] [--assets DIR] [--trace]\n"
+                 "       gameplay_bench --scaling DIR [--frames N] [--assets DIR] [--trace]\n");
+}
+
+bool tracing = false;
+
+// FNV-1a over the bits of every enemy's position and its death, in the group's order.
+std::uint64_t EnemyStateHash() {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+        }
+    };
+    for (GameEntity* enemy :
+         Contexts::sharedInstance()->game().GetGroup(GameMatcher::Enemy()).GetEntities()) {
+        const engine::Transform* at = TransformOf(*enemy);
+        const engine::Vector3 p = at != nullptr ? at->position() : engine::Vector3{};
+        float xyz[3] = {p.x, p.y, p.z};
+        mix(xyz, sizeof xyz);
+        const bool dead = enemy->hasUnitDead() && enemy->unitDead().value;
+        mix(&dead, sizeof dead);
+    }
+    return hash;
 }
 
 // Plays `level` for `frames` frames on a copy of `assets` (with `overlay` laid over it).
@@ -178,6 +206,10 @@ std::optional<Result> Measure(const std::string& level, int frames, const fs::pa
             });
 
         app::Autoplay autoplay(engine, app::AutoplayGoal::Win, 1000000);
+        if (tracing)
+            autoplay.onResult = [&level](const app::LevelResult& r) {
+                std::printf("trace %s: %s\n", level.c_str(), app::ResultLine(r).c_str());
+            };
         // Into play first: the menu, the level build, the start button.
         for (int i = 0; i < 600 && autoplay.state() != "Game"; ++i) {
             autoplay.BeforeFrame();
@@ -217,6 +249,10 @@ std::optional<Result> Measure(const std::string& level, int frames, const fs::pa
             result.parts[kOther].Add(other);
             result.parts[kRest].Add(whole - t.physics - t.updates - other);
             result.parts[kWhole].Add(whole);
+            if (tracing && (i + 1) % 100 == 0)
+                std::printf("trace %s: frame %d, %zu enemies, state %016llx\n", level.c_str(),
+                            i + 1, result.enemies,
+                            static_cast<unsigned long long>(EnemyStateHash()));
         }
         result.rssMiB = ResidentMiB();
         root.stepObserver({});
@@ -271,7 +307,7 @@ int Scaling(const fs::path& dir, int frames, const fs::path& assets) {
     std::printf("%8s", "enemies");
     for (int p = 0; p < kParts; ++p)
         std::printf(" %20s", kPartNames[p]);
-    std::printf(" %10s\n", "allocs/fr");
+    std::printf(" %16s %10s\n", "ms per 1k enemies", "allocs/fr");
     for (std::size_t i = 0; i < rows.size(); ++i) {
         std::printf("%8zu", rows[i].enemies);
         for (int p = 0; p < kParts; ++p) {
@@ -286,7 +322,13 @@ int Scaling(const fs::path& dir, int frames, const fs::path& assets) {
                 std::printf(" %20s", cell);
             }
         }
-        std::printf(" %10.2f\n", static_cast<double>(rows[i].allocations) / rows[i].frames);
+        // Flat when each enemy costs the same however many there are.
+        const double perThousand = rows[i].enemies > 0
+                                       ? rows[i].parts[kWhole].Percentile(0.5) * 1000.0 /
+                                             static_cast<double>(rows[i].enemies)
+                                       : 0.0;
+        std::printf(" %16.3f %10.2f\n", perThousand,
+                    static_cast<double>(rows[i].allocations) / rows[i].frames);
     }
     return 0;
 }
@@ -313,6 +355,8 @@ int main(int argc, char** argv) {
             assets = argv[++i];
         } else if (arg == "--scaling" && i + 1 < argc) {
             scaling = argv[++i];
+        } else if (arg == "--trace") {
+            tracing = true;
         } else {
             Usage();
             return 2;

@@ -13,13 +13,24 @@ void Animator::Awake() {
 }
 
 void Animator::SetBool(const std::string& name, bool value) {
-    bools_[name] = value;
+    if (!hasFirstBool_) {
+        firstBoolName_ = name;
+        hasFirstBool_ = true;
+    }
+    if (firstBoolName_ == name) {
+        firstBool_ = value;
+    } else {
+        bools_[name] = value;
+    }
     if (Engine::recordingCalls()) {
         calls_.push_back({AnimatorCall::Kind::SetBool, name, value, Time::frameCount()});
     }
 }
 
 bool Animator::GetBool(const std::string& name) const {
+    if (hasFirstBool_ && firstBoolName_ == name) {
+        return firstBool_;
+    }
     const auto found = bools_.find(name);
     return found != bools_.end() && found->second;
 }

@@ -48,6 +48,11 @@ protected:
 private:
     friend void RegisterAnimatorTypes(TypeRegistry& types);
 
+    // The first parameter set lives in the object itself: most controllers have one, and it
+    // is set every frame, so no further block need be read for it. The others are in bools_.
+    bool hasFirstBool_ = false;
+    bool firstBool_ = false;
+    std::string firstBoolName_;
     std::string defaultState_;
     float speed_ = 1.0f;
 

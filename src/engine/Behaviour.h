@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
@@ -33,19 +35,25 @@ public:
 protected:
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool hasFocus) { (void)hasFocus; }
     virtual void OnApplicationPause(bool pauseStatus) { (void)pauseStatus; }
-    // Once per GUI event of the frame, while started, active and enabled (see Gui.h).
-    virtual void OnGUI() {}
 
 private:
     friend class Scene;
 
+    // The scene's per-frame passes visit only behaviours whose class has the callback. These
+    // empty versions note that it has not; they are private so that no override can call
+    // them, and a call that reaches one has reached no override.
+    enum Lacks : std::uint8_t { kLacksUpdate = 1, kLacksGui = 2 };
+    virtual void Update() { lacks_ |= kLacksUpdate; }
+    // Once per GUI event of the frame, while started, active and enabled (see Gui.h).
+    virtual void OnGUI() { lacks_ |= kLacksGui; }
+
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    std::uint8_t lacks_ = 0;
 };
 
 }  // namespace engine

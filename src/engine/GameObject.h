@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -39,6 +40,11 @@ public:
     // Active itself and every ancestor active (kept up to date by SetActive and SetParent).
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool value);
+
+    // Changes whenever a component is attached to or destroyed on this object or one of its
+    // ancestors, and whenever it or an ancestor changes parent: what is cached from its
+    // components and those of its ancestors is good while it stays the same.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
     // A RectTransform for user-interface objects.
     Transform& transform() const { return *transform_; }
@@ -144,12 +150,14 @@ private:
     void UpdateActiveInHierarchy();
 
     Scene* scene_;
+    // Read together by the per-frame passes (is a behaviour active, where is it).
     Transform* transform_ = nullptr;
-    std::vector<std::shared_ptr<Component>> components_;
-    std::string tag_ = "Untagged";
-    int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+    int layer_ = 0;
+    std::uint64_t hierarchyVersion_ = 0;
+    std::vector<std::shared_ptr<Component>> components_;
+    std::string tag_ = "Untagged";
 };
 
 template <class T>

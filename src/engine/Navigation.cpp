@@ -104,8 +104,13 @@ void NavDestinationSetter::Update() {
     if (goal == nullptr) {
         return;
     }
-    if (NavAgent* agent = GetComponent<NavAgent>()) {
-        agent->SetDestination(goal->position());
+    const GameObject& object = gameObject();
+    if (agentVersion_ != object.hierarchyVersion()) {
+        agent_ = object.GetComponent<NavAgent>();
+        agentVersion_ = object.hierarchyVersion();
+    }
+    if (agent_ != nullptr) {
+        agent_->SetDestination(goal->position());
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
@@ -71,6 +73,11 @@ public:
 
 protected:
     void Update() override;
+
+private:
+    // The agent of the object as it stood at agentVersion_ (see GameObject::hierarchyVersion).
+    NavAgent* agent_ = nullptr;
+    std::uint64_t agentVersion_ = 0;
 };
 
 // Registers NavAgent and NavDestinationSetter with their fields; does nothing the second time.

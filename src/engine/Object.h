@@ -68,6 +68,8 @@ private:
 
     std::string name_;
     int instanceId_;
+    // Last, next to the fields of Component and Behaviour that the per-frame passes read
+    // with it.
     bool destroyed_ = false;
 };
 

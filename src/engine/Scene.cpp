@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
+#include <typeinfo>
 
 #include "engine/Behaviour.h"
 #include "engine/Debug.h"
@@ -123,7 +125,28 @@ void Scene::Track(Component& component) {
     }
 }
 
+void Scene::Touch(GameObject& object) {
+    const std::uint64_t version = ++lastHierarchyVersion_;
+    // The scratch list is reused, so this allocates only when a subtree is larger than any
+    // before; the version of the object itself is set even then.
+    object.hierarchyVersion_ = version;
+    if (object.transform_->children_.empty()) {
+        return;
+    }
+    touchWalk_.clear();
+    touchWalk_.push_back(&object);
+    while (!touchWalk_.empty()) {
+        GameObject& next = *touchWalk_.back();
+        touchWalk_.pop_back();
+        next.hierarchyVersion_ = version;
+        for (Transform* child : next.transform_->children_) {
+            touchWalk_.push_back(&child->gameObject());
+        }
+    }
+}
+
 void Scene::Register(const std::shared_ptr<GameObject>& object) {
+    object->hierarchyVersion_ = ++lastHierarchyVersion_;
     objects_.push_back(object);
     Track(object->transform());
     roots_.push_back(&object->transform());
@@ -132,11 +155,30 @@ void Scene::Register(const std::shared_ptr<GameObject>& object) {
 void Scene::OnAttached(Component& component) {
     engine_.physics().OnAttached(component);
     Track(component);
+    Touch(component.gameObject());
     if (!component.isBehaviour()) {
         return;
     }
     auto* behaviour = static_cast<Behaviour*>(&component);
+    std::uint8_t lacks = 0;
+    if (const auto known = lacksByType_.find(typeid(*behaviour)); known != lacksByType_.end()) {
+        lacks = known->second;
+    }
+    // Room first, so that running out of memory leaves every list as it was.
+    for (std::vector<Behaviour*>* list : {&behaviours_, &pendingStarts_, &updates_, &guis_}) {
+        if (list->size() == list->capacity()) {
+            list->reserve(std::max<std::size_t>(16, list->capacity() * 2));
+        }
+    }
+    behaviour->lacks_ = lacks;
     behaviours_.push_back(behaviour);
+    pendingStarts_.push_back(behaviour);
+    if ((lacks & Behaviour::kLacksUpdate) == 0) {
+        updates_.push_back(behaviour);
+    }
+    if ((lacks & Behaviour::kLacksGui) == 0) {
+        guis_.push_back(behaviour);
+    }
     if (build_ != nullptr) {
         build_->attached.push_back(behaviour);
     } else if (component.gameObject().activeInHierarchy()) {
@@ -240,6 +282,7 @@ void Scene::Destroy(Object& object) {
                           "')");
     } else if (auto* component = dynamic_cast<Component*>(&object)) {
         MarkComponentDestroyed(*component, dying);
+        Touch(component->gameObject());
     } else {
         // Assets: marked only, so handles and look-ups treat them as gone.
         object.MarkDestroyed();
@@ -255,6 +298,7 @@ void Scene::Destroy(Object& object) {
 
 void Scene::MarkSubtreeDestroyed(GameObject& object, std::vector<Behaviour*>& dying) {
     object.MarkDestroyed();
+    object.hierarchyVersion_ = ++lastHierarchyVersion_;
     for (const std::shared_ptr<Component>& component : object.components_) {
         if (!component->isDestroyed()) {
             MarkComponentDestroyed(*component, dying);
@@ -297,6 +341,9 @@ void Scene::FreeDestroyed() {
     auto dead = [](const auto* object) { return object->isDestroyed(); };
     std::erase_if(components_, dead);
     std::erase_if(behaviours_, dead);
+    std::erase_if(pendingStarts_, dead);
+    std::erase_if(updates_, dead);
+    std::erase_if(guis_, dead);
     std::erase_if(roots_, dead);
     for (TypedComponents* typed : typedInUse_) {
         std::erase_if(typed->members, dead);
@@ -341,6 +388,9 @@ void Scene::DestroyAll() {
     roots_.clear();
     components_.clear();
     behaviours_.clear();
+    pendingStarts_.clear();
+    updates_.clear();
+    guis_.clear();
     for (TypedComponents* typed : typedInUse_) {
         typed->members.clear();
     }
@@ -718,34 +768,72 @@ void Scene::DeliverPause(bool paused) {
 
 void Scene::RunPendingStarts() {
     // By index: a Start may add behaviours, which start in this same phase.
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour& behaviour = *behaviours_[i];
+    bool anyStarted = false;
+    for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
+        Behaviour& behaviour = *pendingStarts_[i];
         if (!behaviour.started_ && behaviour.awoken_ && behaviour.isActiveAndEnabled()) {
             behaviour.started_ = true;
+            anyStarted = true;
             Invoke(behaviour, [&behaviour] { behaviour.Start(); });
         }
     }
+    if (anyStarted) {
+        std::erase_if(pendingStarts_, [](const Behaviour* b) { return b->started_; });
+        ReleaseSpareRoom(pendingStarts_);
+    }
+}
+
+void Scene::ReleaseSpareRoom(std::vector<Behaviour*>& list) {
+    // A level's build fills the lists at once, and most of it leaves them again in its first
+    // frame: the room is given back rather than kept for the rest of the level.
+    if (list.capacity() > 256 && list.size() < list.capacity() / 4) {
+        list.shrink_to_fit();
+    }
+}
+
+void Scene::DropLacking(std::vector<Behaviour*>& list, std::uint8_t bit) {
+    for (const Behaviour* behaviour : list) {
+        if ((behaviour->lacks_ & bit) != 0) {
+            try {
+                lacksByType_[typeid(*behaviour)] |= bit;
+            } catch (const std::bad_alloc&) {
+                // Only a shortcut: the next one of this class is listed and dropped again.
+            }
+        }
+    }
+    std::erase_if(list, [bit](const Behaviour* b) { return (b->lacks_ & bit) != 0; });
+    ReleaseSpareRoom(list);
 }
 
 void Scene::RunGui() {
     // As the updates: behaviours added by a GUI callback wait for their Start.
-    const std::size_t count = behaviours_.size();
+    const std::size_t count = guis_.size();
+    bool lacking = false;
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour& behaviour = *behaviours_[i];
+        Behaviour& behaviour = *guis_[i];
         if (behaviour.started_ && behaviour.isActiveAndEnabled()) {
             Invoke(behaviour, [&behaviour] { behaviour.OnGUI(); });
+            lacking = lacking || (behaviour.lacks_ & Behaviour::kLacksGui) != 0;
         }
+    }
+    if (lacking) {
+        DropLacking(guis_, Behaviour::kLacksGui);
     }
 }
 
 void Scene::RunUpdates() {
     // Behaviours added during Updates are not started yet and wait for the next frame.
-    const std::size_t count = behaviours_.size();
+    const std::size_t count = updates_.size();
+    bool lacking = false;
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour& behaviour = *behaviours_[i];
+        Behaviour& behaviour = *updates_[i];
         if (behaviour.started_ && behaviour.isActiveAndEnabled()) {
             Invoke(behaviour, [&behaviour] { behaviour.Update(); });
+            lacking = lacking || (behaviour.lacks_ & Behaviour::kLacksUpdate) != 0;
         }
+    }
+    if (lacking) {
+        DropLacking(updates_, Behaviour::kLacksUpdate);
     }
 }
 

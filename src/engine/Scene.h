@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeindex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -117,7 +118,9 @@ public:
     void Load(const Prefab& sceneTemplate, LoadMode mode = LoadMode::Single);
 
     // Changes whenever a component is attached, something is destroyed or an object changes
-    // its parent: what is cached from the hierarchy is good while it stays the same.
+    // its parent: what is cached from the hierarchy is good while it stays the same. Caches
+    // of one object's facts keep better with GameObject::hierarchyVersion, which changes
+    // only with that object and its ancestors.
     std::uint64_t structureVersion() const { return structureVersion_; }
 
     Engine& engine() const { return engine_; }
@@ -216,6 +219,8 @@ private:
     void OnAttached(Component& component);
     void OnActivityChanged(GameObject& root, bool wasActiveInHierarchy);
     void Wake(Behaviour& behaviour);
+    // Gives the object and its subtree a new hierarchy version.
+    void Touch(GameObject& object);
     void MarkSubtreeDestroyed(GameObject& object, std::vector<Behaviour*>& dying);
     void MarkComponentDestroyed(Component& component, std::vector<Behaviour*>& dying);
 
@@ -239,13 +244,25 @@ private:
 
     template <class F>
     void Invoke(Behaviour& behaviour, F&& callback);
+    // Drops from `list` the behaviours that turned out to lack the callback `bit` and
+    // remembers their classes, so that later ones of the same class are never listed.
+    void DropLacking(std::vector<Behaviour*>& list, std::uint8_t bit);
+    static void ReleaseSpareRoom(std::vector<Behaviour*>& list);
 
     Engine& engine_;
     std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
     std::vector<Transform*> roots_;
-    std::vector<Component*> components_;                           // add order, live until freed
-    std::vector<Behaviour*> behaviours_;                           // add order, live until freed
-    mutable std::vector<std::unique_ptr<TypedComponents>> typed_;  // by type slot
+    std::vector<Component*> components_;  // add order, live until freed
+    std::vector<Behaviour*> behaviours_;  // add order, live until freed
+    // Subsets of behaviours_ in the same order: those not started yet, and those whose class
+    // has an Update / OnGUI as far as the scene knows. Membership changes on attach, on start
+    // (pending starts), once a class is seen to lack a callback, and on free; never with
+    // enabling or activity, which the passes test at call time.
+    std::vector<Behaviour*> pendingStarts_;
+    std::vector<Behaviour*> updates_;
+    std::vector<Behaviour*> guis_;
+    std::unordered_map<std::type_index, std::uint8_t> lacksByType_;  // Behaviour::Lacks bits
+    mutable std::vector<std::unique_ptr<TypedComponents>> typed_;    // by type slot
     mutable std::vector<TypedComponents*> typedInUse_;
     std::vector<Transform*> walk_;  // scratch of the activity update
     // Scratch of the calls that run callbacks, so that event frames allocate nothing.
@@ -255,6 +272,8 @@ private:
     ScratchLists<Routine::Handle> finishedFrames_;
     ScratchLists<std::shared_ptr<GameObject>> freedLists_;
     std::uint64_t structureVersion_ = 1;  // changes with every attach, destroy and reparent
+    std::uint64_t lastHierarchyVersion_ = 0;
+    std::vector<GameObject*> touchWalk_;  // scratch of Touch
     std::vector<std::unique_ptr<RunningRoutine>> routines_;
     std::vector<std::unique_ptr<RunningRoutine>> spareRoutines_;  // finished, for reuse
     std::uint64_t lastRoutineId_ = 0;

@@ -67,6 +67,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     gameObject().UpdateActiveInHierarchy();
     ++gameObject().scene().structureVersion_;
+    gameObject().scene().Touch(gameObject());
     gameObject().scene().OnActivityChanged(gameObject(), wasActive);
 }
 

@@ -148,6 +148,32 @@ TEST_F(NavigationTest, TheSetterFollowsAMovingTargetAndIgnoresADestroyedOne) {
     EXPECT_TRUE(log.entries().empty());
 }
 
+TEST_F(NavigationTest, TheSetterSteersTheAgentItsObjectHasNow) {
+    engine::GameObject& hunter = engine_->scene().CreateGameObject("Hunter");
+    engine::GameObject& prey = engine_->scene().CreateGameObject("Prey");
+    prey.transform().position({0, 0, 8});
+    hunter.AddComponent<engine::NavDestinationSetter>().target = engine::RefTo(prey.transform());
+    engine_->RunFrame();  // no agent yet: nothing to steer
+
+    NavAgent& first = hunter.AddComponent<NavAgent>();
+    engine_->RunFrame();
+    EXPECT_EQ(first.destination(), (Vector3{0, 0, 8})) << "an agent added later";
+
+    engine::Object::Destroy(first);
+    NavAgent& second = hunter.AddComponent<NavAgent>();
+    prey.transform().position({4, 0, 8});
+    engine_->RunFrame();
+    EXPECT_EQ(second.destination(), (Vector3{4, 0, 8})) << "the one that replaced it";
+
+    // Another object's changes leave this one's answer as it was.
+    engine::GameObject& other = engine_->scene().CreateGameObject("Other");
+    other.AddComponent<NavAgent>();
+    engine::Object::Destroy(other);
+    prey.transform().position({5, 0, 8});
+    engine_->RunFrame();
+    EXPECT_EQ(second.destination(), (Vector3{5, 0, 8}));
+}
+
 TEST_F(NavigationTest, TemplatesSetTheAgentAndTheSettersTarget) {
     const auto prefab = engine::Prefab::FromText(R"({"type": "Prefab", "objects": [{
         "name": "Hunter",

@@ -187,6 +187,141 @@ TEST_F(SceneTest, BehaviourAddedDuringAFrameStartsInTheNextOne) {
     EXPECT_EQ(journal_, (Journal{"late.Awake", "late.Start", "late.Update"}));
 }
 
+// Behaviours with some of the callbacks: the scene visits a class only for what it has.
+class StartOnly : public engine::Behaviour {
+public:
+    Journal* journal = nullptr;
+
+protected:
+    void Start() override { journal->push_back(name() + ".Start"); }
+};
+
+class UpdateOnly : public engine::Behaviour {
+public:
+    Journal* journal = nullptr;
+    engine::Behaviour* disables = nullptr;  // in its Update, as an enemy's death does
+
+protected:
+    void Update() override {
+        journal->push_back(name() + ".Update");
+        if (disables != nullptr) {
+            disables->enabled(false);
+        }
+    }
+};
+
+// Its Update and OnGUI come from classes above it, both protected.
+class Inherited : public UpdateOnly {};
+class WithGui : public Inherited {
+protected:
+    void OnGUI() override { journal->push_back(name() + ".OnGUI"); }
+};
+
+template <class T>
+T& AddJournaled(engine::Scene& scene, const char* name, Journal& journal) {
+    T& behaviour = scene.CreateGameObject(name).AddComponent<T>();
+    behaviour.journal = &journal;
+    return behaviour;
+}
+
+TEST_F(SceneTest, PerFrameCallbacksReachEveryClassThatHasThemInCreationOrder) {
+    AddJournaled<StartOnly>(scene(), "s1", journal_);
+    auto& u1 = AddJournaled<UpdateOnly>(scene(), "u1", journal_);
+    AddJournaled<Inherited>(scene(), "i1", journal_);
+    AddJournaled<WithGui>(scene(), "g1", journal_);
+    scene().CreateGameObject("bare").AddComponent<Marker>();
+    engine_.RunFrame();
+    EXPECT_EQ(journal_, (Journal{"s1.Start", "u1.Update", "i1.Update", "g1.Update", "g1.OnGUI"}));
+
+    // Classes seen without a callback before: later ones of theirs still start, and
+    // every class with the callback is still visited, each in its place.
+    journal_.clear();
+    AddJournaled<StartOnly>(scene(), "s2", journal_);
+    auto& u2 = AddJournaled<UpdateOnly>(scene(), "u2", journal_);
+    AddJournaled<WithGui>(scene(), "g2", journal_);
+    engine_.RunFrame();
+    EXPECT_EQ(journal_, (Journal{"s2.Start", "u1.Update", "i1.Update", "g1.Update", "u2.Update",
+                                 "g2.Update", "g1.OnGUI", "g2.OnGUI"}));
+
+    // Disabled during the pass by an earlier Update: skipped this frame, back when enabled.
+    journal_.clear();
+    u1.disables = &u2;
+    engine_.RunFrame();
+    EXPECT_EQ(journal_, (Journal{"u1.Update", "i1.Update", "g1.Update", "g2.Update", "g1.OnGUI",
+                                 "g2.OnGUI"}));
+    journal_.clear();
+    u1.disables = nullptr;
+    u2.enabled(true);
+    engine_.RunFrame();
+    EXPECT_EQ(journal_, (Journal{"u1.Update", "i1.Update", "g1.Update", "u2.Update", "g2.Update",
+                                 "g1.OnGUI", "g2.OnGUI"}));
+}
+
+TEST_F(SceneTest, ABehaviourWithoutStartOfItsOwnUpdatesOnlyOnceItIsStartable) {
+    engine::GameObject& later = AddJournaled<UpdateOnly>(scene(), "later", journal_).gameObject();
+    later.SetActive(false);
+    auto& second = AddJournaled<UpdateOnly>(scene(), "now", journal_);
+    second.enabled(false);
+    engine_.RunFrames(2);
+    EXPECT_TRUE(journal_.empty());
+
+    second.enabled(true);
+    engine_.RunFrame();
+    EXPECT_EQ(journal_, (Journal{"now.Update"}));
+    journal_.clear();
+    later.SetActive(true);
+    engine_.RunFrame();
+    EXPECT_EQ(journal_, (Journal{"later.Update", "now.Update"})) << "creation order";
+}
+
+TEST_F(SceneTest, AHierarchyVersionChangesOnlyWithItsObjectAndItsAncestors) {
+    // root
+    //   child
+    //     leaf
+    // other
+    engine::GameObject& root = scene().CreateGameObject("root");
+    engine::GameObject& child = scene().CreateGameObject("child", &root.transform());
+    engine::GameObject& leaf = scene().CreateGameObject("leaf", &child.transform());
+    engine::GameObject& other = scene().CreateGameObject("other");
+    engine::GameObject& gone = scene().CreateGameObject("gone");
+    gone.AddComponent<Marker>();
+    const std::vector<engine::GameObject*> all{&root, &child, &leaf, &other};
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<bool> changed;  // root, child, leaf, other
+    };
+    Marker* onChild = nullptr;
+    const Case cases[] = {
+        {"a component on the child",
+         [&] { onChild = &child.AddComponent<Marker>(); },
+         {false, true, true, false}},
+        {"that component destroyed",
+         [&] { scene().Destroy(*onChild); },
+         {false, true, true, false}},
+        {"a component on another object",
+         [&] { other.AddComponent<Marker>(); },
+         {false, false, false, true}},
+        {"the child under another parent",
+         [&] { child.transform().SetParent(&other.transform()); },
+         {false, true, true, false}},
+        {"another object destroyed", [&] { scene().Destroy(gone); }, {false, false, false, false}},
+        {"the end of the frame", [&] { engine_.RunFrame(); }, {false, false, false, false}},
+        {"a new object", [&] { scene().CreateGameObject("new"); }, {false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint64_t> before;
+        for (const engine::GameObject* object : all) {
+            before.push_back(object->hierarchyVersion());
+        }
+        c.change();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            EXPECT_EQ(all[i]->hierarchyVersion() != before[i], c.changed[i]) << all[i]->name();
+        }
+    }
+}
+
 TEST_F(SceneTest, AwakeWaitsUntilTheObjectIsActive) {
     engine::GameObject& parent = scene().CreateGameObject("parent");
     parent.SetActive(false);

@@ -163,6 +163,32 @@ TEST(TurretShootingTest, AShotKillsTheNearestLiveEnemyWhenItsAimIsInRange) {
     }
 }
 
+TEST(TurretShootingTest, GunsFiringInOnePassEachKillTheirNearestLiveEnemy) {
+    struct Case {
+        const char* name;
+        engine::Vector3 secondGun;
+        std::vector<bool> deadAfter;  // enemies at x = 1, 2 and 9
+    };
+    const Case cases[] = {
+        // The first gun's kill is seen by the second in the same pass.
+        {"side by side: the nearest, then the next", {0, 0, 0}, {true, true, false}},
+        {"apart: each measures from where it stands", {10, 0, 0}, {true, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TurretField field;
+        std::vector<EnemyView*> enemies;
+        for (float x : {1.0f, 2.0f, 9.0f})
+            enemies.push_back(&field.Enemy({x, 0, 0}, {x, 0, 0}));
+        field.arena.Pass();
+        field.Turret(true);
+        field.Turret(true, 0.3f, 4.0f, c.secondGun);
+        EXPECT_EQ(field.Shots(1), (std::vector<int>{2}));
+        for (std::size_t i = 0; i < enemies.size(); ++i)
+            EXPECT_EQ(TurretField::IsDead(*enemies[i]), c.deadAfter[i]) << i;
+    }
+}
+
 TEST(TurretShootingTest, WithoutEnemiesTheGunStillFires) {
     TurretField field;
     field.Turret(true, 0.25f);
