@@ -38,9 +38,9 @@ ColliderShape Capsule(Vector3 a, Vector3 b, float radius) {
 }  // namespace
 
 Rigidbody* Collider::attachedRigidbody() const {
-    // Asked for every collider in every physics step; the answer changes only with the
-    // hierarchy.
-    const std::uint64_t version = gameObject().scene().structureVersion();
+    // Asked for every collider in every physics step; the answer changes only with this
+    // object's components and those of its ancestors, so a death elsewhere keeps it.
+    const std::uint64_t version = gameObject().hierarchyVersion();
     if (bodyVersion_ != version) {
         body_ = GetComponentInParent<Rigidbody>(true);
         bodyVersion_ = version;
