@@ -29,7 +29,7 @@ class SafeAERC final : public IAERC {
 public:
     explicit SafeAERC(const Entity& entity) : entity_(entity) {}
     int retainCount() const override { return count_; }
-    void Retain(const void* owner) override {
+    [[gnu::always_inline]] void Retain(const void* owner) override {
         if (Find(owner) >= 0) [[unlikely]]
             ThrowAlreadyRetained();
         if (count_ < kInline) {
@@ -51,10 +51,16 @@ public:
         count_ = last;
     }
     bool IsRetainedBy(const void* owner) const override { return Find(owner) >= 0; }
+    // Whether `more` owners fit without growing.
+    bool HasRoomFor(int more) const {
+        return count_ + more <= kInline ||
+               more_.capacity() >= static_cast<std::size_t>(count_ + more - kInline);
+    }
     void ReserveOwners(int more) override {
+        if (HasRoomFor(more))
+            return;
         const auto needed = static_cast<std::size_t>(count_ + more - kInline);
-        if (count_ + more > kInline && more_.capacity() < needed)
-            more_.reserve(needed < 2 * more_.capacity() ? 2 * more_.capacity() : needed);
+        more_.reserve(needed < 2 * more_.capacity() ? 2 * more_.capacity() : needed);
     }
     // Retain(to) then Release(from) in one step.
     void Transfer(const void* from, const void* to) {

@@ -27,7 +27,7 @@ inline TriggerOnEvent AddedOrRemoved(const Matcher& matcher) {
 // Gathers entities on their groups' events, each at most once between two
 // clears, in the order of first gathering, retaining each one.
 template <class TEntity>
-class Collector final : public IGroupObserver {
+class Collector final : public IGroupObserver, private GatherRoom {
 public:
     Collector(IGroup& group, GroupEvent groupEvent)
         : Collector(std::vector<IGroup*>{&group}, std::vector<GroupEvent>{groupEvent}) {}
@@ -77,6 +77,7 @@ public:
             e->Release(this);
         }
         entities_.clear();
+        Recount();
     }
 
     // Hands each gathered entity in order to `take`, which either takes over the
@@ -100,9 +101,11 @@ public:
                 e->Release(this);
             }
             entities_.clear();
+            Recount();
             throw;
         }
         entities_.clear();
+        Recount();
     }
 
     int count() const { return static_cast<int>(entities_.size()); }
@@ -119,6 +122,7 @@ public:
 
     // Room for what the change will make it gather, made before the change.
     bool checksChanges() const override { return true; }
+    const GatherRoom* gatherRoom() const override { return this; }
     void CheckEntityAdded(IGroup& group, Entity& entity, int, IComponent*) override {
         if (Wants(group, true))
             MakeRoomFor(entity);
@@ -165,31 +169,28 @@ private:
             marks_.resize(slot + 1, 0);  // grows by doubling
         if (marks_[slot] != 0)
             return false;
-        if (entities_.size() == entities_.capacity())
+        if (entities_.size() == entities_.capacity()) {
             entities_.reserve(entities_.capacity() < 16 ? 16 : entities_.capacity() * 2);
+            Recount();
+        }
         return true;
     }
+    void Recount() { spare_ = entities_.capacity() - entities_.size(); }
 
-    // Marks the slot only once the entity is recorded and retained, so that a failure
-    // leaves the collector as it was and still listening to that slot.
+    // Retains before recording into the room made, and marks the slot last, so that a
+    // failure leaves the collector as it was and still listening to that slot.
     void Collect(Entity& entity) {
         if (!MakeRoomInLists(entity))
             return;
-        const auto slot = static_cast<std::size_t>(entity.slot());
+        entity.Retain(this);
         entities_.push_back(static_cast<TEntity*>(&entity));
-        try {
-            entity.Retain(this);
-        } catch (...) {
-            entities_.pop_back();
-            throw;
-        }
-        marks_[slot] = 1;
+        marks_[static_cast<std::size_t>(entity.slot())] = 1;
+        Recount();
     }
 
     std::vector<IGroup*> groups_;
     std::vector<GroupEvent> events_;
     std::vector<TEntity*> entities_;
-    std::vector<std::uint8_t> marks_;  // by entity slot
     std::weak_ptr<void> lifetime_;
     bool active_ = false;
 };

@@ -399,12 +399,15 @@ void Context::FinishRemoval(std::size_t start, Entity& entity, int index, ICompo
 
 void Context::OnComponentReplaced(Entity& entity, int index, IComponent* previous,
                                   IComponent* replacement) {
-    ReserveOneMore(pools_[static_cast<std::size_t>(index)]);
-    auto& groups = groupsForIndex_[static_cast<std::size_t>(index)];
+    const auto at = static_cast<std::size_t>(index);
+    const bool swaps = previous != replacement;  // the same object again pools nothing
+    if (swaps)
+        ReserveOneMore(pools_[at]);
+    auto& groups = groupsForIndex_[at];
     if (groups.empty()) {
-        entity.components_[static_cast<std::size_t>(index)] = replacement;
+        entity.components_[at] = replacement;
         TakeOffPool(index, replacement);
-        if (previous != replacement)
+        if (swaps)
             PoolPrevious(index, previous);
         return;
     }
@@ -413,31 +416,37 @@ void Context::OnComponentReplaced(Entity& entity, int index, IComponent* previou
     const std::size_t start = pending_.size();
     Finally endChange([&entity] { entity.pendingOwners_ = 0; });
     ReservePending(start, index);
-    entity.components_[static_cast<std::size_t>(index)] = replacement;
+    entity.components_[at] = replacement;
     try {
         for (IGroup* g : groups) {
             if (g->IsMember(entity)) {
                 pending_.push_back({g, IGroup::Change::Updated});
-                if (g->hasCheckers())
+                // Collectors that already have the room need not hear the check.
+                if (g->hasCheckers() && !g->CheckUpdatedInPlace(entity))
                     g->CheckUpdated(entity, index, previous, replacement);
             }
         }
     } catch (...) {
         pending_.resize(start);
-        entity.components_[static_cast<std::size_t>(index)] = previous;
-        if (replacement != previous)
+        entity.components_[at] = previous;
+        if (swaps)
             entity.ReturnToPool(index, replacement);
         throw;
     }
     TakeOffPool(index, replacement);
+    // RaisePending for events that are all updates. Nested changes push past `end`.
+    const std::size_t end = pending_.size();
     try {
-        RaisePending(start, entity, index, previous, replacement);
+        for (std::size_t k = start; k < end; ++k)
+            pending_[k].group->RaiseUpdated(entity, index, previous, replacement);
     } catch (...) {
-        if (previous != replacement)
+        pending_.resize(start);
+        if (swaps)
             PoolPrevious(index, previous);
         throw;
     }
-    if (previous != replacement)
+    pending_.resize(start);
+    if (swaps)
         PoolPrevious(index, previous);
 }
 

@@ -75,7 +75,8 @@ public:
     int retainCount() const {
         return aerc_ == &ownerSet_ ? ownerSet_.retainCount() : aerc_->retainCount();
     }
-    void Retain(const void* owner) {
+    // Inlined: a collector gathers on the hot path of every change it hears.
+    [[gnu::always_inline]] void Retain(const void* owner) {
         if (aerc_ == &ownerSet_) {
             ownerSet_.Retain(owner);
         } else {
@@ -110,6 +111,14 @@ public:
         } else {
             aerc_->ReserveOwners(pendingOwners_);
         }
+    }
+    // ReserveRetain for `more` owners when their room is already there; false, and nothing
+    // counted, when it is not (or the counting is not the entity's own).
+    bool ReserveRetainInPlace(int more) {
+        if (aerc_ != &ownerSet_ || !ownerSet_.HasRoomFor(pendingOwners_ + more))
+            return false;
+        pendingOwners_ += more;
+        return true;
     }
     const IAERC& aerc() const { return *aerc_; }
 

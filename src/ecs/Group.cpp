@@ -1,5 +1,7 @@
 #include "ecs/Group.h"
 
+#include <algorithm>
+
 #include "ecs/Entity.h"
 #include "ecs/Exceptions.h"
 
@@ -71,19 +73,34 @@ IGroup::Change IGroup::UpdateMembership(Entity& entity) {
 void IGroup::ReserveObserver() {
     if (observers_.size() == observers_.capacity())
         observers_.reserve(observers_.capacity() < 4 ? 4 : observers_.capacity() * 2);
+    if (gatherers_.size() == gatherers_.capacity())
+        gatherers_.reserve(gatherers_.capacity() < 4 ? 4 : gatherers_.capacity() * 2);
 }
 
 void IGroup::AddObserver(IGroupObserver* observer) {
+    const bool checks = observer->checksChanges();
+    const GatherRoom* room = checks ? observer->gatherRoom() : nullptr;
+    // Both lists have room before either changes.
+    if (room != nullptr && gatherers_.size() == gatherers_.capacity())
+        gatherers_.reserve(gatherers_.capacity() < 4 ? 4 : gatherers_.capacity() * 2);
     observers_.push_back(observer);
-    if (observer->checksChanges())
+    if (checks)
         ++checkers_;
+    if (room != nullptr)
+        gatherers_.push_back(room);
 }
 
 void IGroup::RemoveObserver(IGroupObserver* observer) {
     for (auto& o : observers_) {
         if (o == observer) {
-            if (o->checksChanges())
+            if (o->checksChanges()) {
                 --checkers_;
+                if (const GatherRoom* room = o->gatherRoom()) {
+                    auto at = std::find(gatherers_.begin(), gatherers_.end(), room);
+                    if (at != gatherers_.end())
+                        gatherers_.erase(at);
+                }
+            }
             o = nullptr;
             observersDirty_ = true;
             break;

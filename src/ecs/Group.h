@@ -14,6 +14,28 @@ class IGroup;
 
 enum class GroupEvent { Added, Removed, AddedOrRemoved };
 
+// The room an observer keeps for gathering entities, each at most once, where its check of an
+// update does nothing but make that room: a group reads it to tell whether the check would
+// find the room already made, without calling the observer.
+class GatherRoom {
+public:
+    // Whether gathering the entity needs no more memory of the observer; counts in `owners`
+    // the reference gathering it would add.
+    bool HasRoomFor(const Entity& entity, int& owners) const {
+        const auto slot = static_cast<std::size_t>(entity.slot());
+        if (slot >= marks_.size())
+            return false;
+        if (marks_[slot] != 0)
+            return true;  // already gathered
+        ++owners;
+        return spare_ > 0;
+    }
+
+protected:
+    std::vector<std::uint8_t> marks_;  // by entity slot
+    std::size_t spare_ = 0;            // room left in the gathered list
+};
+
 // Hears a group's membership events. A replace on a member is reported as
 // Removed with the old component, Added with the new one, then Updated.
 class IGroupObserver {
@@ -35,6 +57,8 @@ public:
     // its room, and refuses by throwing (a failed allocation too), and then nothing is
     // changed. A change may be checked and then not made.
     virtual bool checksChanges() const { return false; }
+    // An observer whose check of an update only makes room for gathering, as GatherRoom tells.
+    virtual const GatherRoom* gatherRoom() const { return nullptr; }
     virtual void CheckEntityAdded(IGroup& group, Entity& entity, int index, IComponent* component) {
         (void)group, (void)entity, (void)index, (void)component;
     }
@@ -90,6 +114,18 @@ public:
     void CheckAdded(Entity& entity, int index, IComponent* component);
     void CheckRemoved(Entity& entity, int index, IComponent* component);
     void CheckUpdated(Entity& entity, int index, IComponent* previous, IComponent* current);
+    // Counts for the entity what the checks of an update would, when each of them would find
+    // its room made; false, and nothing counted, when one has to be heard.
+    bool CheckUpdatedInPlace(Entity& entity) const {
+        if (gatherers_.size() != static_cast<std::size_t>(checkers_))
+            return false;
+        int owners = 0;
+        for (const GatherRoom* g : gatherers_) {
+            if (!g->HasRoomFor(entity, owners))
+                return false;
+        }
+        return owners == 0 || entity.ReserveRetainInPlace(owners);
+    }
 
     // Expires with the owning context; observers that outlive it check it.
     const std::weak_ptr<void>& lifetime() const { return lifetime_; }
@@ -115,6 +151,7 @@ private:
     Matcher matcher_;
     std::vector<int> positions_;  // by entity slot: index in entities_, or -1
     std::vector<IGroupObserver*> observers_;
+    std::vector<const GatherRoom*> gatherers_;  // of the checkers, those GatherRoom describes
     std::weak_ptr<void> lifetime_;
     int dispatching_ = 0;
     int checkers_ = 0;

@@ -200,6 +200,15 @@ const std::vector<ChangeCase>& Cases() {
              w.collector->ClearCollectedEntities();
          },
          [](World& w) { w.subject->ReplaceHealth(4); }},
+        {"replace: a collected change, the collector's list full",
+         [](World& w) {
+             w.subject->AddHealth(3).AddPosition(1, 1);
+             w.collector->ClearCollectedEntities();
+             const auto& collected = w.collector->collectedEntities();
+             while (collected.size() < collected.capacity())
+                 w.Create()->AddHealth(1).AddPosition(0, 0);
+         },
+         [](World& w) { w.subject->ReplaceHealth(4); }},
         {"remove: leaves two groups", [](World& w) { w.subject->AddHealth(3).AddPosition(1, 1); },
          [](World& w) { w.subject->RemoveHealth(); }},
         {"remove a flag: joins a none-of group and is collected",
