@@ -67,7 +67,7 @@ private:
     // Warned of bounds that are not finite, and not finite since.
     bool nonFinite_ = false;
     PhysicsListing listing_;
-    // attachedRigidbody() as of the scene's structure version it was found in.
+    // attachedRigidbody() as of the object's hierarchy version it was found in.
     mutable Rigidbody* body_ = nullptr;
     mutable std::uint64_t bodyVersion_ = 0;
 };

@@ -116,7 +116,6 @@ const std::vector<Component*>& Scene::StartTyped(std::size_t slot,
 }
 
 void Scene::Track(Component& component) {
-    ++structureVersion_;
     components_.push_back(&component);
     for (TypedComponents* typed : typedInUse_) {
         if (typed->matches(component)) {
@@ -288,7 +287,6 @@ void Scene::Destroy(Object& object) {
         object.MarkDestroyed();
     }
     hasDestroyed_ = true;
-    ++structureVersion_;
     for (Behaviour* behaviour : dying) {
         if (behaviour->awoken_) {
             Invoke(*behaviour, [behaviour] { behaviour->OnDestroy(); });
@@ -336,7 +334,6 @@ void Scene::FreeDestroyed() {
 
     // From here on nothing allocates or throws.
     hasDestroyed_ = false;
-    ++structureVersion_;
     engine_.physics().ForgetDestroyed();
     auto dead = [](const auto* object) { return object->isDestroyed(); };
     std::erase_if(components_, dead);

@@ -117,12 +117,6 @@ public:
     // Builds every root of a scene template, as Instantiate does.
     void Load(const Prefab& sceneTemplate, LoadMode mode = LoadMode::Single);
 
-    // Changes whenever a component is attached, something is destroyed or an object changes
-    // its parent: what is cached from the hierarchy is good while it stays the same. Caches
-    // of one object's facts keep better with GameObject::hierarchyVersion, which changes
-    // only with that object and its ancestors.
-    std::uint64_t structureVersion() const { return structureVersion_; }
-
     Engine& engine() const { return engine_; }
 
 private:
@@ -271,7 +265,6 @@ private:
     ScratchLists<Behaviour*> dyingLists_;
     ScratchLists<Routine::Handle> finishedFrames_;
     ScratchLists<std::shared_ptr<GameObject>> freedLists_;
-    std::uint64_t structureVersion_ = 1;  // changes with every attach, destroy and reparent
     std::uint64_t lastHierarchyVersion_ = 0;
     std::vector<GameObject*> touchWalk_;  // scratch of Touch
     std::vector<std::unique_ptr<RunningRoutine>> routines_;

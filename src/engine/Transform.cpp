@@ -66,7 +66,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             parent_ != nullptr ? SafeDivide(worldScale, parent_->lossyScale()) : worldScale;
     }
     gameObject().UpdateActiveInHierarchy();
-    ++gameObject().scene().structureVersion_;
     gameObject().scene().Touch(gameObject());
     gameObject().scene().OnActivityChanged(gameObject(), wasActive);
 }
