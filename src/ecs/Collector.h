@@ -6,6 +6,7 @@
 
 #include "ecs/Entity.h"
 #include "ecs/Group.h"
+#include "ecs/Room.h"
 
 namespace ecs {
 
@@ -170,7 +171,7 @@ private:
         if (marks_[slot] != 0)
             return false;
         if (entities_.size() == entities_.capacity()) {
-            entities_.reserve(entities_.capacity() < 16 ? 16 : entities_.capacity() * 2);
+            ReserveOneMore(entities_);
             Recount();
         }
         return true;

@@ -6,25 +6,6 @@ namespace ecs {
 
 namespace {
 
-// Room for `size` elements, growing by doubling: room made one element at a time would copy
-// the whole list for every element.
-template <typename T>
-[[gnu::noinline]] void Grow(std::vector<T>& list, std::size_t size) {
-    list.reserve(size < 2 * list.capacity() ? 2 * list.capacity() : size);
-}
-
-template <typename T>
-inline void ReserveFor(std::vector<T>& list, std::size_t size) {
-    if (list.capacity() < size) [[unlikely]]
-        Grow(list, size);
-}
-
-template <typename T>
-inline void ReserveOneMore(std::vector<T>& list) {
-    if (list.size() == list.capacity()) [[unlikely]]
-        Grow(list, list.capacity() < 16 ? 16 : list.capacity() + 1);
-}
-
 // Runs f when the scope ends, however it ends.
 template <class F>
 class Finally {

@@ -10,6 +10,7 @@
 #include "ecs/Component.h"
 #include "ecs/Entity.h"
 #include "ecs/EntityIndex.h"
+#include "ecs/Room.h"
 #include "ecs/Group.h"
 #include "ecs/Matcher.h"
 
@@ -80,9 +81,7 @@ private:
     PendingEvent Pending(std::size_t k) const { return {pending_[k].group, pending_[k].change}; }
     // Room in the pending list for every change one step over the index can make.
     void ReservePending(std::size_t start, int index) {
-        const std::size_t size = start + groupsForIndex_[static_cast<std::size_t>(index)].size();
-        if (pending_.capacity() < size) [[unlikely]]
-            pending_.reserve(size < 2 * pending_.capacity() ? 2 * pending_.capacity() : size);
+        ReserveFor(pending_, start + groupsForIndex_[static_cast<std::size_t>(index)].size());
     }
     // Also makes room in every group the entity enters; whether an observer checks a change.
     bool CollectChanges(Entity& entity, int index);

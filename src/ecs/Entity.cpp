@@ -105,8 +105,7 @@ void Entity::RefuseAs(int index, IComponent* component) {
 
 IComponent* Entity::MakePooled(int index) {
     auto& pool = pools_[static_cast<std::size_t>(index)];
-    if (pool.size() == pool.capacity())
-        pool.reserve(pool.capacity() < 8 ? 8 : pool.capacity() * 2);
+    ReserveOneMore(pool, 8);
     IComponent* component = context_->CreateComponent(index);
     pool.push_back(component);
     return component;

@@ -4,6 +4,7 @@
 
 #include "ecs/Entity.h"
 #include "ecs/Exceptions.h"
+#include "ecs/Room.h"
 
 namespace ecs {
 
@@ -15,8 +16,7 @@ void IGroup::GrowFor(const Entity& entity) {
     const auto slot = static_cast<std::size_t>(entity.slot());
     if (slot >= positions_.size())
         positions_.resize(slot + 1, -1);  // grows by doubling, as the list does
-    if (entities_.size() == entities_.capacity())
-        entities_.reserve(entities_.capacity() < 16 ? 16 : entities_.capacity() * 2);
+    ReserveOneMore(entities_);
 }
 
 void IGroup::AddSilently(Entity& entity) {
@@ -71,18 +71,16 @@ IGroup::Change IGroup::UpdateMembership(Entity& entity) {
 }
 
 void IGroup::ReserveObserver() {
-    if (observers_.size() == observers_.capacity())
-        observers_.reserve(observers_.capacity() < 4 ? 4 : observers_.capacity() * 2);
-    if (gatherers_.size() == gatherers_.capacity())
-        gatherers_.reserve(gatherers_.capacity() < 4 ? 4 : gatherers_.capacity() * 2);
+    ReserveOneMore(observers_, 4);
+    ReserveOneMore(gatherers_, 4);
 }
 
 void IGroup::AddObserver(IGroupObserver* observer) {
     const bool checks = observer->checksChanges();
     const GatherRoom* room = checks ? observer->gatherRoom() : nullptr;
     // Both lists have room before either changes.
-    if (room != nullptr && gatherers_.size() == gatherers_.capacity())
-        gatherers_.reserve(gatherers_.capacity() < 4 ? 4 : gatherers_.capacity() * 2);
+    if (room != nullptr)
+        ReserveOneMore(gatherers_, 4);
     observers_.push_back(observer);
     if (checks)
         ++checkers_;
